@@ -1,0 +1,6 @@
+#include "ai/ai.h"
+
+void ai_update(int run)
+{
+    (void)run;
+}

@@ -1,0 +1,3 @@
+#include "humans/weapon.h"
+
+const WeaponSpec weapon_specs[WEAPON_COUNT] = {};

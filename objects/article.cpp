@@ -1,0 +1,5 @@
+#include "objects/article.h"
+
+void article_update(void)
+{
+}

@@ -1,0 +1,5 @@
+#include "objects/bullet.h"
+
+void bullet_update(void)
+{
+}

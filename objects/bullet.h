@@ -1,0 +1,4 @@
+#pragma once
+
+// One frame for every bullet in use.
+void bullet_update(void);

@@ -1,0 +1,5 @@
+#include "objects/effect.h"
+
+void effect_update(void)
+{
+}

@@ -1,0 +1,5 @@
+#include "objects/grenade.h"
+
+void grenade_update(void)
+{
+}

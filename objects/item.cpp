@@ -1,0 +1,5 @@
+#include "objects/item.h"
+
+void item_update(void)
+{
+}

@@ -1,0 +1,5 @@
+#include "objects/wall_mark.h"
+
+void wall_mark_update(void)
+{
+}

@@ -1,0 +1,38 @@
+// Control of the headless back end, for tests: scripted keys and mouse, a clock
+// the test advances, the focus flag, window events, and a record of message boxes.
+// Nothing waits for real: sleeping and spinning only move the test clock.
+#pragma once
+
+#include <stdint.h>
+
+enum { HEADLESS_MESSAGE_MAX = 16 };
+
+struct HeadlessMessage {
+    char caption[64];
+    char text[256];
+};
+
+// Back to a fresh state: no keys, cursor at (320, 240), focus on, clock at 1000,
+// no messages, no window.
+void headless_reset(void);
+
+void headless_set_key(int code, int down);
+void headless_set_cursor(int x, int y);
+void headless_set_focus(int focus);
+// Makes the next poll report that the window was closed.
+void headless_close_window(void);
+// A window that cannot be opened makes platform_open_window fail.
+void headless_fail_window(int fail);
+
+void headless_set_clock(uint32_t ms);
+void headless_advance_clock(uint32_t ms);
+
+extern uint32_t headless_clock;
+extern int headless_sleep_count;         // platform_sleep_ms calls
+extern uint32_t headless_last_sleep_ms;  // length of the last one
+extern int headless_window_open;
+extern int headless_relative_mouse;
+extern int headless_cursor_shown;
+
+extern int headless_message_count;
+extern HeadlessMessage headless_messages[HEADLESS_MESSAGE_MAX];

@@ -1,0 +1,26 @@
+// Placeholder device until the recording device lands.
+#include "platform/gfx.h"
+
+void gfx_clear(uint32_t, float) {}
+void gfx_present(void) {}
+
+int gfx_create(int) { return 1; }
+void gfx_destroy(void) {}
+void gfx_begin_scene(void) {}
+void gfx_end_scene(void) {}
+void gfx_set_state(GfxState, int) {}
+void gfx_set_alpha_reference(int) {}
+void gfx_set_fog(uint32_t, float, float) {}
+void gfx_set_transform(GfxTransform, const GfxMatrix*) {}
+int gfx_texture_create(int, int, int, const uint32_t*) { return -1; }
+int gfx_texture_load(const char*, int) { return -1; }
+void gfx_texture_release(int) {}
+void gfx_set_texture(int) {}
+void gfx_draw(GfxPrimitive, const GfxVertex*, int) {}
+void gfx_draw_screen(GfxPrimitive, const GfxScreenVertex*, int) {}
+int gfx_vbuffer_create(int) { return -1; }
+GfxVertex* gfx_vbuffer_lock(int) { return nullptr; }
+void gfx_vbuffer_unlock(int) {}
+void gfx_vbuffer_release(int) {}
+void gfx_draw_vbuffer(int, GfxPrimitive, int, int) {}
+void gfx_draw_text(const char*, int, int, int, int, uint32_t, int) {}

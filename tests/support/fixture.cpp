@@ -1,0 +1,35 @@
+#include "tests/support/fixture.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+std::string fixture_folder(const char* name)
+{
+    const char* base = getenv("TMPDIR");
+    std::string folder = std::string(base ? base : "/tmp") + "/torvane-test-" +
+                         std::to_string(getpid()) + "-" + name;
+    std::string remove = "rm -rf '" + folder + "'";
+    EXPECT_EQ(system(remove.c_str()), 0);
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    return folder;
+}
+
+std::string fixture_write(const std::string& path, const void* data, size_t size)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file) {
+        EXPECT_EQ(fwrite(data, 1, size, file), size);
+        fclose(file);
+    }
+    return path;
+}
+
+std::string fixture_write(const std::string& path, const std::string& text)
+{
+    return fixture_write(path, text.data(), text.size());
+}

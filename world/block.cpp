@@ -1,0 +1,5 @@
+#include "world/block.h"
+
+void block_release(void)
+{
+}
