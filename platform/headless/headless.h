@@ -19,8 +19,9 @@ void headless_reset(void);
 void headless_set_key(int code, int down);
 void headless_set_cursor(int x, int y);
 void headless_set_focus(int focus);
-// Makes the next poll report that the window was closed.
-void headless_close_window(void);
+// Makes the poll after the given number of further polls report that the window
+// was closed (0: the next one).
+void headless_close_window_after(int polls);
 // A window that cannot be opened makes platform_open_window fail.
 void headless_fail_window(int fail);
 

@@ -5,19 +5,19 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
-uint32_t headless_clock;
+uint32_t headless_clock = 1000;
 int headless_sleep_count;
 uint32_t headless_last_sleep_ms;
 int headless_window_open;
 int headless_relative_mouse;
-int headless_cursor_shown;
+int headless_cursor_shown = 1;
 int headless_message_count;
 HeadlessMessage headless_messages[HEADLESS_MESSAGE_MAX];
 
 static uint8_t key_state[256];
-static int cursor_x, cursor_y;
-static int focus;
-static int close_requested;
+static int cursor_x = SCREEN_WIDTH / 2, cursor_y = SCREEN_HEIGHT / 2;
+static int focus = 1;
+static int polls_until_close = -1;  // -1: the window stays open
 static int window_fails;
 
 void headless_reset(void)
@@ -26,7 +26,7 @@ void headless_reset(void)
     cursor_x = SCREEN_WIDTH / 2;
     cursor_y = SCREEN_HEIGHT / 2;
     focus = 1;
-    close_requested = 0;
+    polls_until_close = -1;
     window_fails = 0;
     headless_clock = 1000;
     headless_sleep_count = 0;
@@ -53,9 +53,9 @@ void headless_set_focus(int on)
     focus = on;
 }
 
-void headless_close_window(void)
+void headless_close_window_after(int polls)
 {
-    close_requested = 1;
+    polls_until_close = polls;
 }
 
 void headless_fail_window(int fail)
@@ -89,10 +89,10 @@ void platform_close_window(void)
 
 int platform_poll_event(void)
 {
-    if (close_requested) {
-        close_requested = 0;
+    if (polls_until_close < 0)
+        return PE_NONE;
+    if (polls_until_close-- == 0)
         return PE_QUIT;
-    }
     return PE_NONE;
 }
 
