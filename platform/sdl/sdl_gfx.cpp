@@ -18,6 +18,12 @@ void gfx_present(void)
 }
 
 int gfx_create(int) { return 1; }
+GfxCreateFailure gfx_create_failure(void) { return GCF_NONE; }
+void gfx_clear_depth(float) {}
+int gfx_device_lost(void) { return 0; }
+int gfx_reset(void) { return 1; }
+int gfx_font_create(int) { return 1; }
+void gfx_font_release(void) {}
 void gfx_destroy(void) {}
 void gfx_begin_scene(void) {}
 void gfx_end_scene(void) {}

@@ -1,0 +1,78 @@
+// Picture files by content, and mipmaps by box filtering.
+#include "platform/common/image.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+void image_free(Image* image)
+{
+    free(image->pixels);
+    image->pixels = nullptr;
+    image->width = image->height = 0;
+}
+
+int image_decode(const uint8_t* data, size_t size, Image* image)
+{
+    image->pixels = nullptr;
+    image->width = image->height = 0;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return bmp_decode(data, size, image);
+    if (size >= 4 && memcmp(data, "DDS ", 4) == 0)
+        return dds_decode(data, size, image);
+    return 0;
+}
+
+int image_load_file(const char* path, Image* image)
+{
+    image->pixels = nullptr;
+    image->width = image->height = 0;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return 0;
+    int ok = 0;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    // The largest picture a file can hold within the limits, with room for headers.
+    const long size_max = (long)IMAGE_PIXELS_MAX * 4 + 65536;
+    if (size > 0 && size <= size_max && fseek(file, 0, SEEK_SET) == 0) {
+        uint8_t* data = (uint8_t*)malloc((size_t)size);
+        if (data && fread(data, 1, (size_t)size, file) == (size_t)size)
+            ok = image_decode(data, (size_t)size, image);
+        free(data);
+    }
+    fclose(file);
+    return ok;
+}
+
+int mipmap_level_count(int width, int height, int levels)
+{
+    int full = 1;
+    while (width > 1 || height > 1) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        full++;
+    }
+    return levels <= 0 || levels > full ? full : levels;
+}
+
+void mipmap_next_level(const uint32_t* from, int width, int height, uint32_t* to)
+{
+    int next_width = width > 1 ? width / 2 : 1, next_height = height > 1 ? height / 2 : 1;
+    int step_x = width > 1 ? 1 : 0, step_y = height > 1 ? 1 : 0;
+    for (int y = 0; y < next_height; y++)
+        for (int x = 0; x < next_width; x++) {
+            const uint32_t* row0 = from + (size_t)(2 * y) * width;
+            const uint32_t* row1 = from + (size_t)(2 * y + step_y) * width;
+            uint32_t box[4] = {row0[2 * x], row0[2 * x + step_x], row1[2 * x], row1[2 * x + step_x]};
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 2;  // rounds to nearest
+                for (uint32_t p : box)
+                    sum += (p >> shift) & 255;
+                pixel |= (sum / 4) << shift;
+            }
+            to[(size_t)y * next_width + x] = pixel;
+        }
+}
