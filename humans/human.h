@@ -7,6 +7,8 @@
 
 enum { HUMAN_MAX = 96, HUMAN_TYPE_COUNT = 43, HUMAN_TEXTURE_COUNT = 30 };
 
+enum { HIT_DIR_NONE = -180 };  // Human.hit_dir when no hit is pending
+
 // Person states.
 enum {
     HS_FREE = 0,       // record not in use
@@ -80,15 +82,27 @@ struct HumanType {
     int16_t type_class;     // HC_*
 };
 
-extern Human humans[HUMAN_MAX];
+extern Human humans[HUMAN_MAX];  // a person keeps its index for the whole mission
 extern const HumanType human_types[HUMAN_TYPE_COUNT];
-extern const char* const human_texture_paths[HUMAN_TEXTURE_COUNT];
+extern const char* const human_texture_paths[HUMAN_TEXTURE_COUNT];  // by HumanType.texture
+extern int32_t slide_timer[HUMAN_MAX];  // per person: sliding down a slope while above 0; kept between missions
 
-// Creates a person in the lowest free record and returns its index. A weapon of -1
-// takes the type's default. With every record in use, writes nothing and returns 0.
+// Alive: moving, and able to fire, reload and change weapons.
+inline int human_alive(const Human& human)
+{
+    return human.state == HS_ACTIVE || human.state == HS_RELOADING || human.state == HS_CHANGING;
+}
+
+// Mission start: creates a person in the lowest free record, in HS_ACTIVE with slot 1
+// in hand, full magazines and two more in reserve, looking 30 degrees down, and
+// returns its index. A weapon of -1 (or 255) takes the type's default; any other
+// weapon outside 0-22 gives an empty slot. A type outside 0-42, or a full table,
+// writes nothing and returns -1.
 int spawn_human(float x, float y, float z, float yaw, int type, int side,
                 int weapon_a, int weapon_b, int path_point);
 
-// One frame for all 96 records, in index order: weapons, motion, states, damage.
-// Runs after the drivers have written the input words.
+// Once per frame, in play and behind the opening and the menu, after the drivers have
+// written the input words and before grenades, bullets and items move: every used
+// record in index order, alive people through motion, the zombie blow, weapon
+// handling and the death check; dying people fall; everyone counts state_time.
 void update_humans(void);

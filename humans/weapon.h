@@ -6,6 +6,25 @@
 
 enum { WEAPON_COUNT = 23 };
 
+// Rows handled specially by weapon handling, items, events and drawing.
+enum {
+    WEAPON_NONE = 0,          // the empty hand: never fires, holds spread at 0
+    WEAPON_GLOCK_SEMI = 4,    // swapped with WEAPON_GLOCK_FULL by IN_FIRE_MODE
+    WEAPON_CASE_BOMB = 13,    // thrown, not fired; one in the hand, the rest in reserve
+    WEAPON_CASE = 15,         // carried only (mission events look for it); never fires
+    WEAPON_GLOCK_FULL = 16,
+    WEAPON_SV98 = 17,         // one round a magazine: a reload after every shot
+    WEAPON_M870 = 19          // six pellets a shot
+};
+
+// WeaponSpec.scope.
+enum {
+    SCOPE_NONE = 0,    // no zoom: the zoom is cleared every frame
+    SCOPE_LOW = 1,     // 30-degree zoomed view; the player's zoomed shots kick the aim
+    SCOPE_SNIPER = 2,  // 15-degree zoomed view; shots kick the aim, unzoomed spread 20
+    SCOPE_ZOOM = 3     // zoom key slows the mouse only; the view stays at 65 degrees
+};
+
 struct WeaponSpec {
     int16_t power;          //  0 damage power of the bullet
     int16_t penetration;    //  1
@@ -34,6 +53,7 @@ struct WeaponSpec {
 static_assert(sizeof(WeaponSpec) == 29 * 2, "29 int16 columns");
 
 extern const WeaponSpec weapon_specs[WEAPON_COUNT];
+// HUD names; rows 0 and 15 are padded with spaces to 12 characters.
 extern const char* const weapon_names[WEAPON_COUNT];
 
 // The row of a weapon number; numbers outside the table (from a bad mission file)
