@@ -85,7 +85,8 @@ struct HumanType {
 extern Human humans[HUMAN_MAX];  // a person keeps its index for the whole mission
 extern const HumanType human_types[HUMAN_TYPE_COUNT];
 extern const char* const human_texture_paths[HUMAN_TEXTURE_COUNT];  // by HumanType.texture
-extern int32_t slide_timer[HUMAN_MAX];  // per person: sliding down a slope while above 0; kept between missions
+// Per person: above 0 while sliding down a steep slope; kept from one mission to the next.
+extern int32_t slide_timer[HUMAN_MAX];
 
 // Alive: moving, and able to fire, reload and change weapons.
 inline int human_alive(const Human& human)

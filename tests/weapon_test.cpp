@@ -71,13 +71,13 @@ TEST(WeaponTable, OnlyTheScopedRowsHaveAScope)
 TEST(WeaponTable, EveryRowIsUsable)
 {
     for (int row = 0; row < WEAPON_COUNT; row++) {
-        const WeaponSpec& spec = weapon_specs[row];
-        EXPECT_LE(spec.spread_min, spec.spread_max) << weapon_names[row];
-        EXPECT_TRUE(spec.arm_model == 8 || spec.arm_model == 9 || spec.arm_model == 27) << weapon_names[row];
-        EXPECT_TRUE(spec.semi_auto == 0 || spec.semi_auto == 1) << weapon_names[row];
-        EXPECT_TRUE(spec.suppressed == 0 || spec.suppressed == 1) << weapon_names[row];
+        const WeaponSpec& entry = weapon_specs[row];
+        EXPECT_LE(entry.spread_min, entry.spread_max) << weapon_names[row];
+        EXPECT_TRUE(entry.arm_model == 8 || entry.arm_model == 9 || entry.arm_model == 27) << weapon_names[row];
+        EXPECT_TRUE(entry.semi_auto == 0 || entry.semi_auto == 1) << weapon_names[row];
+        EXPECT_TRUE(entry.suppressed == 0 || entry.suppressed == 1) << weapon_names[row];
         // Magazine and reserve are kept in bytes: two magazines of reserve must fit.
-        EXPECT_LE(spec.mag_size * 2, 255) << weapon_names[row];
+        EXPECT_LE(entry.mag_size * 2, 255) << weapon_names[row];
     }
     EXPECT_EQ(weapon_specs[WEAPON_NONE].spread_max, 0);
     EXPECT_EQ(weapon_specs[WEAPON_NONE].arm_model, 27);
