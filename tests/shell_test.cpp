@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_gfx.h"
 #include "platform/platform.h"
 #include "shell/caption.h"
 #include "shell/config.h"
+#include "objects/sound.h"
 #include "shell/objectives.h"
 #include "shell/shell.h"
 #include "tests/support/fixture.h"
@@ -28,6 +30,7 @@ protected:
         time_carry = 0;
         mission_result = 0;
         running = 1;
+        sound_set_library_path(TORVANE_GAME_DIR "/ezds.so");
         ASSERT_EQ(startup(), 1);
     }
 
@@ -175,6 +178,20 @@ TEST_F(Shell, PlayUsesRelativeMouseOnly)
     EXPECT_EQ(headless_relative_mouse, 0);
 }
 
+TEST_F(Shell, FrameSkipDrawsTwoFramesInThreeButSimulatesAll)
+{
+    for (int skip : {0, 1}) {
+        config.frame_skip = (uint8_t)skip;
+        frame_count = 0;
+        opening_frame = 0;
+        int presents = headless_present_count;
+        for (int i = 0; i < 9; i++)
+            frame();
+        EXPECT_EQ(opening_frame, 9);
+        EXPECT_EQ(headless_present_count - presents, skip ? 6 : 9);
+    }
+}
+
 TEST_F(Shell, NoFrameRunsWithoutFocusAndClosingTheWindowEndsTheLoop)
 {
     int frames = frame_count;
@@ -188,6 +205,17 @@ TEST_F(Shell, NoFrameRunsWithoutFocusAndClosingTheWindowEndsTheLoop)
     headless_close_window_after(3);
     message_loop();
     EXPECT_EQ(frame_count, frames + 3);
+}
+
+TEST(Startup, AMissingSoundModuleEndsTheProgram)
+{
+    headless_reset();
+    sound_set_library_path("/nonexistent/ezds.so");
+    EXPECT_EQ(startup(), 0);
+    ASSERT_EQ(headless_message_count, 1);
+    EXPECT_STREQ(headless_messages[0].caption, "error");
+    EXPECT_STREQ(headless_messages[0].text, "dll load failed");
+    sound_set_library_path(nullptr);
 }
 
 TEST(Pacing, TheFirstFrameLeavesTheCreditAlone)
