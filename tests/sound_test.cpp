@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "objects/sound.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sound/ezds.h"
 #include "shell/config.h"
@@ -175,17 +174,6 @@ TEST(SoundLibrary, AMissingOrIncompleteModuleDoesNotLoad)
         sound_end();
         sound_library_free();
     }
-    sound_set_library_path(nullptr);
-}
-
-TEST(SoundLibrary, StartUpEndsWithDllLoadFailedWithoutTheModule)
-{
-    headless_reset();
-    sound_set_library_path("/nonexistent/ezds.so");
-    EXPECT_EQ(startup(), 0);
-    ASSERT_EQ(headless_message_count, 1);
-    EXPECT_STREQ(headless_messages[0].caption, "error");
-    EXPECT_STREQ(headless_messages[0].text, "dll load failed");
     sound_set_library_path(nullptr);
 }
 

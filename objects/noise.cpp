@@ -1,0 +1,40 @@
+#include "objects/noise.h"
+
+#include <math.h>
+
+NoiseEvent noise_events[NOISE_EVENT_COUNT];
+
+int noise_add(float x, float y, float z, float radius, int tag)
+{
+    for (int i = 0; i < NOISE_EVENT_COUNT; i++) {
+        NoiseEvent& noise = noise_events[i];
+        if (noise.tag)
+            continue;
+        noise.x = x;
+        noise.y = y;
+        noise.z = z;
+        noise.radius = radius;
+        noise.tag = (uint8_t)tag;
+        return i;
+    }
+    return -1;
+}
+
+int noise_heard(int side, float x, float y, float z)
+{
+    for (const NoiseEvent& noise : noise_events) {
+        // The tag read as a signed byte: 255 is -1 + 1, a side nobody belongs to.
+        if (!noise.tag || (int8_t)noise.tag - 1 == side)
+            continue;
+        float dx = noise.x - x, dy = noise.y - y, dz = noise.z - z;
+        if (sqrtf(dx * dx + dy * dy + dz * dz) <= noise.radius)
+            return 1;
+    }
+    return 0;
+}
+
+void noise_clear(void)
+{
+    for (NoiseEvent& noise : noise_events)
+        noise.tag = 0;
+}

@@ -1,0 +1,378 @@
+// Effects and wall marks: spawning into full tables, the per-frame update, the draw
+// order, and the axes of a mark on a face.
+#include <math.h>
+
+#include <gtest/gtest.h>
+
+#include "objects/effect.h"
+#include "objects/wall_mark.h"
+#include "platform/gfx.h"
+#include "platform/headless/headless_gfx.h"
+#include "render/device.h"
+#include "shell/shell.h"
+
+namespace {
+
+class Effects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        effect_clear();
+        wall_mark_clear();
+        camera_x = camera_y = camera_z = 0;
+        camera_yaw = camera_pitch = camera_roll = 0;
+    }
+};
+
+// A still, unfading smoke puff.
+int spawn_at(float x, float y, float z, int life = 100)
+{
+    return effect_spawn(x, y, z, 0, 0.5f, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, life, ET_SMOKE);
+}
+
+std::vector<int> order(void)
+{
+    effect_sort();
+    std::vector<int> list;
+    for (int n = 0; n < EFFECT_COUNT && effect_order[n] != -1; n++)
+        list.push_back(effect_order[n]);
+    return list;
+}
+
+TEST_F(Effects, SpawnKeepsTheArgumentOrderSpinBeforeGravity)
+{
+    ASSERT_EQ(effect_spawn(1, 2, 3, 0.5f, 0.25f, 300, -1, 0.1f, 0.2f, 0.3f, 0.04f, -0.05f, 0.06f,
+                           -3, 200, 40, ET_CASE),
+              0);
+    const Effect& e = effects[0];
+    EXPECT_EQ(e.spin, 0.04f);
+    EXPECT_EQ(e.gravity, -0.05f);
+    EXPECT_EQ(e.growth, 0.06f);
+    EXPECT_EQ(e.darkness, 300 - 256);   // bytes modulo 256
+    EXPECT_EQ(e.alpha, 255);
+    EXPECT_EQ(e.darkness_step, -3);
+    EXPECT_EQ(e.alpha_step, 200 - 256);
+    EXPECT_EQ(e.life, 40);
+    EXPECT_EQ(e.texture, ET_CASE);
+
+    effect_update();
+    // The position moves by the velocity from before this frame's gravity.
+    EXPECT_FLOAT_EQ(e.x, 1.1f);
+    EXPECT_FLOAT_EQ(e.y, 2.2f);
+    EXPECT_FLOAT_EQ(e.z, 3.3f);
+    EXPECT_FLOAT_EQ(e.vy, 0.15f);
+    EXPECT_FLOAT_EQ(e.angle, 0.54f);
+    EXPECT_FLOAT_EQ(e.size, 0.31f);
+    EXPECT_EQ(e.darkness, 41);
+    EXPECT_EQ(e.alpha, 255 - 56);
+    EXPECT_EQ(e.life, 39);
+    effect_update();
+    EXPECT_FLOAT_EQ(e.y, 2.35f);
+}
+
+TEST_F(Effects, AFullTableDropsTheNewEffectAndKeepsTheShownOnes)
+{
+    for (int i = 0; i < EFFECT_COUNT; i++)
+        ASSERT_EQ(spawn_at(0, 0, 1 + i * 0.01f), i);
+    EXPECT_EQ(spawn_at(5, 5, 5), -1);
+    EXPECT_FLOAT_EQ(effects[EFFECT_COUNT - 1].z, 1 + (EFFECT_COUNT - 1) * 0.01f);
+    // A full list of effects in front has no terminator.
+    EXPECT_EQ(order().size(), (size_t)EFFECT_COUNT);
+    effects[77].life = 0;
+    EXPECT_EQ(spawn_at(5, 5, 5), 77);
+}
+
+TEST_F(Effects, AnEndlessEffectFadingBy12FromAlpha160IsGoneByIts14thUpdate)
+{
+    ASSERT_EQ(effect_spawn(0, 0, 1, 0, 1, 0, 160, 0, 0, 0, 0, 0, 0, 0, -12, EFFECT_ENDLESS, ET_SMOKE),
+              0);
+    for (int update = 1; update <= 13; update++) {
+        effect_update();
+        ASSERT_EQ(effects[0].life, EFFECT_ENDLESS) << update;
+    }
+    EXPECT_EQ(effects[0].alpha, 4);
+    effect_update();
+    EXPECT_EQ(effects[0].life, 0);
+}
+
+TEST_F(Effects, AFadeThatWrapsUpwardsDoesNotEndTheEffect)
+{
+    ASSERT_EQ(effect_spawn(0, 0, 1, 0, 1, 0, 250, 0, 0, 0, 0, 0, 0, 0, 10, EFFECT_ENDLESS, ET_FLASH),
+              0);
+    effect_update();
+    EXPECT_EQ(effects[0].alpha, 4);
+    EXPECT_EQ(effects[0].life, EFFECT_ENDLESS);
+}
+
+TEST_F(Effects, AnEffectOfLife2IsShownInTwoFrames)
+{
+    int shown = 0;
+    for (int frame = 0; frame < 4; frame++) {
+        effect_update();
+        // People spawn their effects after the frame's effect update.
+        if (frame == 0) {
+            ASSERT_EQ(spawn_at(0, 0, 3, 2), 0);
+        }
+        shown += order() == std::vector<int>{0};
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(effects[0].life, 0);
+}
+
+TEST_F(Effects, EffectsAreDrawnFarthestFirstAndEqualDepthsInIndexOrder)
+{
+    spawn_at(0, 0, 2);      // 0
+    spawn_at(1, 0, 5);      // 1
+    spawn_at(0, 0, -1);     // 2: behind the camera
+    spawn_at(-1, 0, 5);     // 3: as deep as 1
+    spawn_at(0, 3, 2);      // 4: as deep as 0
+    spawn_at(0, 0, 9);      // 5: freed below, never drawn
+    spawn_at(0, 0, 0);      // 6: at the camera itself, depth 0, still drawn
+    effects[5].life = 0;
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 0, 4, 6}));
+}
+
+TEST_F(Effects, DepthIsMeasuredAlongTheCameraView)
+{
+    camera_x = 1;
+    camera_y = 2;
+    camera_z = 3;
+    camera_yaw = 1.5707963f;   // looking along +x
+    spawn_at(5, 2, 3);         // 0: 4 ahead
+    spawn_at(-3, 2, 3);        // 1: 4 behind
+    spawn_at(2, 2, 3);         // 2: 1 ahead
+    spawn_at(3, 2, 8);         // 3: 2 ahead, well off to the side
+    EXPECT_EQ(order(), (std::vector<int>{0, 3, 2}));
+    camera_pitch = -1.5707963f;  // looking straight down from above them all
+    camera_y = 10;
+    spawn_at(1, 0, 3);           // 4: right below, the deepest
+    std::vector<int> list = order();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0], 4);
+}
+
+TEST_F(Effects, ALegHitMarkWaits150FramesThenFadesOutOver153)
+{
+    // Power 36: alpha (36 >> 1) + 135, step -1, delay 150, no countdown.
+    ASSERT_EQ(wall_mark_add({1, 2, 3}, nullptr, {1, 0, 0}, 2.0f, 36 * 0.006f + 0.2f, 0,
+                            (36 >> 1) + 135, -1, 14, WALL_MARK_ENDLESS, 150),
+              0);
+    const WallMark& mark = wall_marks[0];
+    for (int update = 1; update <= 150; update++) {
+        wall_mark_update();
+        ASSERT_EQ(mark.alpha, 153) << update;
+    }
+    EXPECT_EQ(mark.delay, 0);
+    for (int update = 1; update <= 152; update++) {
+        wall_mark_update();
+        ASSERT_EQ(mark.alpha, 153 - update) << update;
+        ASSERT_EQ(mark.life, WALL_MARK_ENDLESS) << update;
+    }
+    wall_mark_update();
+    EXPECT_EQ(mark.life, 0);
+    EXPECT_FLOAT_EQ(mark.x, 1);
+}
+
+TEST_F(Effects, AMarkMovesDuringItsDelayAndGrowsOnlyAfterIt)
+{
+    Vec3 velocity = {0, -0.01f, 0};
+    ASSERT_EQ(wall_mark_add({0, 1, 0}, &velocity, {0, 0, 1}, 0, 0.5f, 0.1f, 100, -1, 14, 4, 2), 0);
+    const WallMark& mark = wall_marks[0];
+    wall_mark_update();
+    wall_mark_update();
+    EXPECT_FLOAT_EQ(mark.y, 0.98f);
+    EXPECT_FLOAT_EQ(mark.size, 0.5f);
+    wall_mark_update();
+    EXPECT_FLOAT_EQ(mark.size, 0.6f);
+    EXPECT_EQ(mark.alpha, 99);
+    wall_mark_update();
+    EXPECT_EQ(mark.life, 0);   // its countdown ran out
+}
+
+TEST_F(Effects, AFullWallMarkTableDropsTheNewMark)
+{
+    for (int i = 0; i < WALL_MARK_COUNT; i++)
+        ASSERT_EQ(wall_mark_add({(float)i, 0, 0}, nullptr, {1, 0, 0}, 0, 0.3f, 0, 150, -1, 14, -1, 150), i);
+    EXPECT_EQ(wall_mark_add({99, 0, 0}, nullptr, {1, 0, 0}, 0, 0.3f, 0, 150, -1, 14, -1, 150), -1);
+    EXPECT_FLOAT_EQ(wall_marks[WALL_MARK_COUNT - 1].x, WALL_MARK_COUNT - 1);
+}
+
+TEST_F(Effects, AMarkLiesInThePlaneOfItsFace)
+{
+    struct Case {
+        Vec3 normal;
+        Vec3 first;   // before any turn
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 0, -1}},    // floor
+        {{0, -1, 0}, {0, 0, 1}},    // ceiling
+        {{1, 0, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {-1, 0, 0}},
+        {{0.6f, 0, 0.8f}, {0.8f, 0, -0.6f}},
+    };
+    for (const Case& c : cases) {
+        wall_mark_clear();
+        ASSERT_EQ(wall_mark_add({0, 0, 0}, nullptr, c.normal, 0, 0.3f, 0, 150, -1, 14, -1, 150), 0);
+        const WallMark& m = wall_marks[0];
+        SCOPED_TRACE(testing::Message() << c.normal.x << "," << c.normal.y << "," << c.normal.z);
+        EXPECT_NEAR(m.ux, c.first.x, 1e-5f);
+        EXPECT_NEAR(m.uy, c.first.y, 1e-5f);
+        EXPECT_NEAR(m.uz, c.first.z, 1e-5f);
+        for (float angle : {0.0f, 1.0f, 2.5f}) {
+            wall_mark_clear();
+            wall_mark_add({0, 0, 0}, nullptr, c.normal, angle, 0.3f, 0, 150, -1, 14, -1, 150);
+            Vec3 u = {m.ux, m.uy, m.uz}, w = {m.wx, m.wy, m.wz};
+            EXPECT_NEAR(vec3_length(u), 1, 1e-5f);
+            EXPECT_NEAR(vec3_length(w), 1, 1e-5f);
+            EXPECT_NEAR(vec3_dot(u, c.normal), 0, 1e-5f);
+            EXPECT_NEAR(vec3_dot(w, c.normal), 0, 1e-5f);
+            EXPECT_NEAR(vec3_dot(u, w), 0, 1e-5f);
+            EXPECT_NEAR(vec3_dot(u, c.first), cosf(angle), 1e-5f);
+        }
+    }
+}
+
+// Drawing on the recording device, with a texture of its own in each effect slot.
+class EffectDrawing : public Effects {
+protected:
+    void SetUp() override
+    {
+        Effects::SetUp();
+        headless_gfx_reset();
+        ASSERT_EQ(gfx_create(0), 1);
+        const uint32_t white = 0xffffffff;
+        for (int slot = ET_SMOKE; slot <= ET_CASE; slot++)
+            texture_slots[slot] = gfx_texture_create(1, 1, 1, &white);
+        gfx_begin_scene();
+    }
+    void TearDown() override
+    {
+        gfx_end_scene();
+        EXPECT_EQ(headless_gfx_errors, 0);
+        for (int slot = ET_SMOKE; slot <= ET_CASE; slot++)
+            texture_release(slot);
+        gfx_destroy();
+    }
+};
+
+Vec3 through(const GfxMatrix& matrix, float x, float y, float z)
+{
+    float out[3];
+    gfx_matrix_transform_point(matrix, x, y, z, out);
+    return {out[0], out[1], out[2]};
+}
+
+TEST_F(EffectDrawing, EachEffectIsATintedSquareFacingTheCameraFromFarToNear)
+{
+    camera_x = 1;
+    camera_y = 1.5f;
+    camera_z = -2;
+    camera_yaw = 0.7f;
+    camera_pitch = -0.3f;
+    camera_roll = 0.2f;
+    Vec3 view = {sinf(camera_yaw) * cosf(camera_pitch), sinf(camera_pitch),
+                 cosf(camera_yaw) * cosf(camera_pitch)};
+    Vec3 near_spot = vec3_add({camera_x, camera_y, camera_z}, vec3_scale(view, 2));
+    Vec3 far_spot = vec3_add({camera_x, camera_y, camera_z}, vec3_scale(view, 6));
+    Vec3 behind = vec3_add({camera_x, camera_y, camera_z}, vec3_scale(view, -3));
+    effect_spawn(near_spot.x, near_spot.y, near_spot.z, 0.4f, 0.25f, 55, 180, 0, 0, 0, 0, 0, 0,
+                 0, 0, 10, ET_BLOOD);
+    effect_spawn(behind.x, behind.y, behind.z, 0, 1, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 10, ET_SMOKE);
+    effect_spawn(far_spot.x, far_spot.y, far_spot.z, 0, 0.5f, 0, 90, 0, 0, 0, 0, 0, 0, 0, 0, 10,
+                 ET_FLASH);
+    effect_draw();
+
+    ASSERT_EQ(headless_draw_count, 2);
+    const float sizes[2] = {0.5f, 0.25f};
+    const Vec3 spots[2] = {far_spot, near_spot};
+    const int textures[2] = {texture_slots[ET_FLASH], texture_slots[ET_BLOOD]};
+    const uint32_t colours[2] = {0x5affffff, 0xb4c8c8c8};   // alpha, then 255 - darkness
+    for (int n = 0; n < 2; n++) {
+        const HeadlessDraw& draw = headless_draws[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.kind, HD_WORLD);
+        EXPECT_EQ(draw.primitive, GP_TRIANGLE_FAN);
+        ASSERT_EQ(draw.vertex_count, 4);
+        EXPECT_EQ(draw.texture, textures[n]);
+        const GfxVertex* corners = headless_draw_vertices(draw);
+        ASSERT_NE(corners, nullptr);
+        const float s = sizes[n];
+        const GfxVertex expected[4] = {{s, s, 0, colours[n], 1, 0},
+                                       {s, -s, 0, colours[n], 1, 1},
+                                       {-s, -s, 0, colours[n], 0, 1},
+                                       {-s, s, 0, colours[n], 0, 0}};
+        const GfxMatrix& world = draw.transforms[GT_WORLD];
+        Vec3 centre = through(world, 0, 0, 0);
+        EXPECT_NEAR(vec3_length(vec3_sub(centre, spots[n])), 0, 1e-4f);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(corners[i].x, expected[i].x);
+            EXPECT_EQ(corners[i].y, expected[i].y);
+            EXPECT_EQ(corners[i].z, expected[i].z);
+            EXPECT_EQ(corners[i].colour, expected[i].colour);
+            EXPECT_EQ(corners[i].u, expected[i].u);
+            EXPECT_EQ(corners[i].v, expected[i].v);
+            // Every corner lies in the plane square to the line of sight.
+            Vec3 arm = vec3_sub(through(world, corners[i].x, corners[i].y, corners[i].z), centre);
+            EXPECT_NEAR(vec3_dot(arm, view), 0, 1e-4f);
+            EXPECT_NEAR(vec3_length(arm), s * sqrtf(2), 1e-4f);
+        }
+    }
+}
+
+TEST_F(EffectDrawing, AnUnturnedEffectStandsUprightBeforeAnUnrolledCamera)
+{
+    camera_yaw = 2.1f;
+    spawn_at(sinf(2.1f) * 4, 0, cosf(2.1f) * 4);
+    effect_draw();
+    ASSERT_EQ(headless_draw_count, 1);
+    const GfxMatrix& world = headless_draws[0].transforms[GT_WORLD];
+    // The square's +y (the texture's top edge, v = 0) points up, its +x (u = 1) to the
+    // camera's right, (cos yaw, 0, -sin yaw): the picture is neither upside down nor
+    // mirrored.
+    Vec3 up = vec3_sub(through(world, 0, 1, 0), through(world, 0, 0, 0));
+    Vec3 right = vec3_sub(through(world, 1, 0, 0), through(world, 0, 0, 0));
+    EXPECT_NEAR(up.y, 1, 1e-5f);
+    EXPECT_NEAR(right.x, cosf(2.1f), 1e-5f);
+    EXPECT_NEAR(right.y, 0, 1e-5f);
+    EXPECT_NEAR(right.z, -sinf(2.1f), 1e-5f);
+}
+
+TEST_F(EffectDrawing, WallMarksAreWhiteSquaresOnTheirFaceWithTheAlphaTestOn)
+{
+    wall_mark_add({1, 2, 3}, nullptr, {0, 1, 0}, 0, 0.5f, 0, 153, -1, ET_BLOOD, -1, 150);
+    wall_mark_add({4, 5, 6}, nullptr, {1, 0, 0}, 0, 0.5f, 0, 100, -1, ET_BLOOD, -1, 150);
+    wall_mark_add({-1, 0, 2}, nullptr, {0, 0, -1}, 0.3f, 0.25f, 0, 200, -1, ET_SMOKE, -1, 150);
+    wall_marks[1].life = 0;   // gone: not drawn
+    draw_wall_marks();
+
+    EXPECT_EQ(headless_states[GFX_ALPHA_TEST], 0);
+    ASSERT_EQ(headless_draw_count, 2);
+    const int marks[2] = {0, 2};
+    for (int n = 0; n < 2; n++) {
+        const HeadlessDraw& draw = headless_draws[n];
+        const WallMark& mark = wall_marks[marks[n]];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.states[GFX_ALPHA_TEST], 1);
+        EXPECT_EQ(draw.alpha_reference, 1);
+        EXPECT_EQ(draw.primitive, GP_TRIANGLE_FAN);
+        EXPECT_EQ(draw.texture, texture_slots[mark.texture]);
+        ASSERT_EQ(draw.vertex_count, 4);
+        const GfxVertex* corners = headless_draw_vertices(draw);
+        ASSERT_NE(corners, nullptr);
+        const Vec3 u = vec3_scale({mark.ux, mark.uy, mark.uz}, mark.size);
+        const Vec3 w = vec3_scale({mark.wx, mark.wy, mark.wz}, mark.size);
+        const Vec3 centre = {mark.x, mark.y, mark.z};
+        const Vec3 expected[4] = {vec3_add(centre, u), vec3_add(centre, w), vec3_sub(centre, u),
+                                  vec3_sub(centre, w)};
+        const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int i = 0; i < 4; i++) {
+            Vec3 at = through(draw.transforms[GT_WORLD], corners[i].x, corners[i].y, corners[i].z);
+            EXPECT_NEAR(vec3_length(vec3_sub(at, expected[i])), 0, 1e-5f) << i;
+            EXPECT_EQ(corners[i].colour, (uint32_t)mark.alpha << 24 | 0xffffff);
+            EXPECT_EQ(corners[i].u, uv[i][0]);
+            EXPECT_EQ(corners[i].v, uv[i][1]);
+        }
+    }
+}
+
+}  // namespace
