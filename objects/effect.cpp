@@ -18,23 +18,9 @@ int effect_spawn(float x, float y, float z, float angle, float size, int darknes
         Effect& effect = effects[i];
         if (effect.life)
             continue;
-        effect.x = x;
-        effect.y = y;
-        effect.z = z;
-        effect.angle = angle;
-        effect.size = size;
-        effect.darkness = (uint8_t)darkness;
-        effect.alpha = (uint8_t)alpha;
-        effect.vx = vx;
-        effect.vy = vy;
-        effect.vz = vz;
-        effect.spin = spin;
-        effect.gravity = gravity;
-        effect.growth = growth;
-        effect.darkness_step = (int8_t)darkness_step;
-        effect.alpha_step = (int8_t)alpha_step;
-        effect.life = (uint8_t)life;
-        effect.texture = (int8_t)texture;
+        effect = Effect{x, y, z, angle, size, (uint8_t)darkness, (uint8_t)alpha, vx, vy, vz,
+                        gravity, spin, growth, (int8_t)darkness_step, (int8_t)alpha_step,
+                        (uint8_t)life, (int8_t)texture};
         return i;
     }
     return -1;

@@ -10,11 +10,7 @@ int noise_add(float x, float y, float z, float radius, int tag)
         NoiseEvent& noise = noise_events[i];
         if (noise.tag)
             continue;
-        noise.x = x;
-        noise.y = y;
-        noise.z = z;
-        noise.radius = radius;
-        noise.tag = (uint8_t)tag;
+        noise = NoiseEvent{x, y, z, radius, (uint8_t)tag};
         return i;
     }
     return -1;

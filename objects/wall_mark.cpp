@@ -24,25 +24,10 @@ int wall_mark_add(const Vec3& position, const Vec3* velocity, const Vec3& normal
         vec3_rotate_axis(first, normal, angle);
         Vec3 second = first;
         vec3_rotate_axis(second, normal, QUARTER_TURN);
-        mark.x = position.x;
-        mark.y = position.y;
-        mark.z = position.z;
-        mark.vx = moving.x;
-        mark.vy = moving.y;
-        mark.vz = moving.z;
-        mark.ux = first.x;
-        mark.uy = first.y;
-        mark.uz = first.z;
-        mark.wx = second.x;
-        mark.wy = second.y;
-        mark.wz = second.z;
-        mark.size = size;
-        mark.growth = growth;
-        mark.alpha = (uint8_t)alpha;
-        mark.alpha_step = (int8_t)alpha_step;
-        mark.texture = (int8_t)texture;
-        mark.life = (int16_t)life;
-        mark.delay = (int16_t)delay;
+        mark = WallMark{position.x, position.y, position.z, moving.x, moving.y, moving.z,
+                        first.x, first.y, first.z, second.x, second.y, second.z, size, growth,
+                        (uint8_t)alpha, (int8_t)alpha_step, (int8_t)texture, (int16_t)life,
+                        (int16_t)delay};
         return i;
     }
     return -1;
