@@ -46,6 +46,50 @@ int image_load_file(const char* path, Image* image)
     return ok;
 }
 
+// A mask must be one run of set bits; 0 means the channel is absent.
+static int channel_from_mask(uint32_t mask, ImageChannel* channel)
+{
+    channel->mask = mask;
+    channel->shift = channel->bits = 0;
+    if (!mask)
+        return 1;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        channel->shift++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        channel->bits++;
+    }
+    return mask == 0;
+}
+
+int image_channels_from_masks(const uint32_t masks[4], int bits, ImageChannel channels[4])
+{
+    uint64_t all = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1, seen = 0;
+    for (int i = 0; i < 4; i++) {
+        if (!channel_from_mask(masks[i], &channels[i]) || (masks[i] & ~all) || (masks[i] & seen))
+            return 0;
+        seen |= masks[i];
+    }
+    return masks[0] && masks[1] && masks[2];
+}
+
+static uint32_t channel_value(const ImageChannel& channel, uint32_t pixel, uint32_t absent_value)
+{
+    if (!channel.mask)
+        return absent_value;
+    uint32_t value = (pixel & channel.mask) >> channel.shift;
+    uint32_t top = channel.bits >= 32 ? 0xFFFFFFFFu : (1u << channel.bits) - 1;
+    return (uint32_t)(((uint64_t)value * 255 + top / 2) / top);
+}
+
+uint32_t image_channels_pixel(const ImageChannel channels[4], uint32_t pixel)
+{
+    return channel_value(channels[3], pixel, 255) << 24 | channel_value(channels[0], pixel, 0) << 16 |
+           channel_value(channels[1], pixel, 0) << 8 | channel_value(channels[2], pixel, 0);
+}
+
 int mipmap_level_count(int width, int height, int levels)
 {
     int full = 1;

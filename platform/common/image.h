@@ -31,6 +31,18 @@ int bmp_decode(const uint8_t* data, size_t size, Image* image);
 // (with its one-bit alpha), DXT3 and DXT5.
 int dds_decode(const uint8_t* data, size_t size, Image* image);
 
+// Pixels laid out by bit masks, as in 16 and 32-bit bitmaps and uncompressed
+// surfaces: red, green, blue and alpha channels.
+struct ImageChannel {
+    uint32_t mask;
+    int shift, bits;
+};
+// 0 unless each mask is one run of set bits within the pixel's bits, no two overlap,
+// and red, green and blue are there; an alpha mask of 0 means opaque.
+int image_channels_from_masks(const uint32_t masks[4], int bits, ImageChannel channels[4]);
+// A pixel's value in A8R8G8B8.
+uint32_t image_channels_pixel(const ImageChannel channels[4], uint32_t pixel);
+
 // The number of mipmap levels a texture gets: levels 0 is the full chain down to
 // 1 x 1, otherwise levels, but never more than the full chain.
 int mipmap_level_count(int width, int height, int levels);
