@@ -1,6 +1,86 @@
-// The block world: the map's blocks with their derived collision tables and one
-// vertex buffer per texture.
+// The block world: the map's solid geometry, at most 160 convex blocks of eight
+// corners and six four-cornered faces, loaded from the map's .bd1 file at mission
+// start and only read afterwards. Loading derives everything collision and drawing
+// need: face normals, centres and planes, the band masks, the face shading and one
+// vertex buffer per texture. The collision queries (block_query.cpp) answer every
+// question the game asks about the blocks, in world units (a tenth of file units).
 #pragma once
 
-// Releases every block texture and vertex buffer (mission start and exit).
+#include <stdint.h>
+
+#include "platform/gfx.h"
+#include "world/vector.h"
+
+enum {
+    BLOCK_MAX = 160,
+    BLOCK_FACE_MAX = BLOCK_MAX * 6,   // faces are numbered block x 6 + face (0-5)
+    BLOCK_TEXTURE_COUNT = 10,         // the map's textures, texture slots 0-9
+    BLOCK_TEXTURE_NAME_SIZE = 31,     // a name of at most 30 characters and its terminator
+    BLOCK_CACHE_SLOTS = 800,          // face cache slots per block, owned by the callers
+    BLOCK_FACE_VERTICES = 6           // two triangles of a triangle list per face
+};
+
+// A block as stored in the file and kept in memory (316 bytes, little-endian).
+// Corners 0-3 go around the top, corner 4 + k lies below corner k; every face normal
+// must point out of the block.
+struct Block {
+    float x[8], y[8], z[8];   // corners, file units
+    float u[24], v[24];       // texture coordinates, entry 4 x face + corner slot
+    int32_t texture[6];       // texture number 0-9 per face; any other is not drawn
+    int32_t reserved;
+};
+
+// Corners of each face in slot order: the order of its u/v entries, its vertices and
+// its normal. Faces 0-5 of a box: top, bottom, -z, +x, +z, -x.
+extern const int block_face_corners[6][4];
+
+extern char block_texture_names[BLOCK_TEXTURE_COUNT][BLOCK_TEXTURE_NAME_SIZE];
+extern int block_count;                                 // valid blocks, 0-160
+extern Block blocks[BLOCK_MAX];
+extern Vec3 block_face_normals[BLOCK_FACE_MAX];         // unit, outward; by face number
+extern Vec3 block_face_centres[BLOCK_FACE_MAX];         // mean of the four corners, world units
+extern Plane block_face_planes[BLOCK_FACE_MAX];         // through the centre, world units
+extern uint32_t block_face_colours[BLOCK_FACE_MAX];     // 0xFFgggggg, lit by the fixed light
+extern uint8_t block_x_bands[BLOCK_MAX];                // bits 0-3: x bands the corners span
+extern uint8_t block_z_bands[BLOCK_MAX];                // bits 0-3: z bands the corners span
+extern float block_x_band_limit, block_z_band_limit;    // world units
+extern int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
+extern int block_vbuffers[BLOCK_TEXTURE_COUNT];         // by texture number, -1 absent
+// Per block and slot, the face that last separated the slot's point from the block.
+// Never reset, also not between missions.
+extern uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
+
+// Mission start, after block_release: loads folder + file name (the folder ends with
+// a separator), the textures named in it, and every derived table and buffer. A file
+// that is missing or broken shows "block data open failed", stops the program and
+// leaves the tables as they were; returns 1 when loaded, 0 then.
+int block_load(const char* folder, const char* file_name);
+// Mission start and exit: releases the block textures and vertex buffers.
 void block_release(void);
+// The six vertices of a face in file units, as the vertex buffers hold them.
+void block_face_vertices(int face, GfxVertex out[BLOCK_FACE_VERTICES]);
+// Band 0-3 of a coordinate against a band limit: 3 above it, 2 above 0, 1 from minus
+// the limit up to 0, 0 below minus the limit.
+int block_band(float w, float limit);
+// out = folder + name, each backslash made a slash (maps and add-ons name folders
+// the Windows way); 0 when it does not fit.
+int path_join(char* out, int size, const char* folder, const char* name);
+
+// Collision queries, world units. A face number is block x 6 + face.
+// 1 when the point is inside some block.
+int block_point_inside(float x, float y, float z);
+// The highest-numbered block holding the point, or -1; *face (when given) gets the
+// face the point came in through, as remembered in the cache slot (0-799; any other
+// slot finds nothing).
+int block_find_containing(float x, float y, float z, int slot, int* face);
+// The nearest face the segment enters (leaving a block does not count), or -1; the
+// crossing goes to *hit when given and found. Equal distances keep the first face.
+int block_segment_hit(const Vec3& a, const Vec3& b, Vec3* hit);
+// 1 when the segment enters any block.
+int block_segment_blocked(const Vec3& a, const Vec3& b);
+// When the test point (a body point of the mover) is inside a block, pushes the
+// position (x, y, z) moved from old back out and along the face it came in through
+// and returns 1; else returns 0 and changes nothing. Height mode 0 keeps the new
+// height, 1 lets it sink but not rise above the moved height, 2 keeps the moved height.
+int block_slide(const Vec3& test, float& x, float& y, float& z, const Vec3& old, int slot,
+                int height_mode);

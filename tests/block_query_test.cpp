@@ -1,0 +1,353 @@
+// The collision queries: points in blocks, the face cache, segments and sliding.
+// Maps are written in file units (ten to a world unit); the queries take world units.
+#include "world/block.h"
+
+#include <math.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_gfx.h"
+#include "shell/random.h"
+#include "shell/shell.h"
+#include "tests/support/block_fixture.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+class BlockQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        block_release();
+        headless_gfx_reset();
+        headless_reset();
+        running = 1;
+        folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
+    }
+    void TearDown() override { block_release(); }
+
+    void load(const std::vector<Block>& map)
+    {
+        ASSERT_EQ(block_fixture_load(folder, map), 1);
+        ASSERT_EQ(block_count, (int)map.size());
+    }
+
+    std::string folder;
+};
+
+// A box given in world units.
+Block box(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    return block_fixture_box(x0 * 10, y0 * 10, z0 * 10, x1 * 10, y1 * 10, z1 * 10);
+}
+
+// The cube 0..10 in world units; faces 0-5: top, bottom, -z, +x, +z, -x.
+Block cube(void)
+{
+    return box(0, 0, 0, 10, 10, 10);
+}
+
+enum { TOP = 0, BOTTOM = 1, LOW_Z = 2, HIGH_X = 3, HIGH_Z = 4, LOW_X = 5 };
+
+TEST_F(BlockQueryTest, WithNoBlocksNothingIsFound)
+{
+    load({});
+    EXPECT_EQ(block_point_inside(0, 0, 0), 0);
+    int face = 99;
+    EXPECT_EQ(block_find_containing(0, 0, 0, 0, &face), -1);
+    EXPECT_EQ(face, 99);
+    Vec3 hit = {7, 7, 7};
+    EXPECT_EQ(block_segment_hit({-100, 0, 0}, {100, 0, 0}, &hit), -1);
+    EXPECT_EQ(hit.x, 7);
+    EXPECT_EQ(block_segment_blocked({-100, 0, 0}, {100, 0, 0}), 0);
+    float x = 1, y = 2, z = 3;
+    EXPECT_EQ(block_slide({1, 2, 3}, x, y, z, {0, 0, 0}, 0, 2), 0);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(z, 3);
+}
+
+TEST_F(BlockQueryTest, PointsInsideAndOutsideABlock)
+{
+    load({cube()});
+    struct Case {
+        Vec3 p;
+        int inside;
+    };
+    const Case cases[] = {
+        {{5, 5, 5}, 1},
+        {{0.01f, 9.99f, 0.01f}, 1},  // just inside a corner
+        {{-0.01f, 5, 5}, 0},
+        {{5, 10.01f, 5}, 0},
+        {{5, 5, 10.01f}, 0},
+        {{5, 10, 5}, 0},             // exactly at the top face's centre
+        {{10, 5, 5}, 0},             // exactly at the +x face's centre
+        {{3, 10, 7}, 0},             // on the top face, off its centre
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(block_point_inside(c.p.x, c.p.y, c.p.z), c.inside)
+            << c.p.x << " " << c.p.y << " " << c.p.z;
+}
+
+TEST_F(BlockQueryTest, BlockWithAFaceWithoutNormalHoldsNoPoint)
+{
+    Block pinched = cube();
+    pinched.x[2] = pinched.x[3];  // top corners 3 and 2 made one point
+    pinched.z[2] = pinched.z[3];
+    load({pinched});
+    ASSERT_EQ(block_face_normals[TOP].y, 0);
+    EXPECT_EQ(block_point_inside(2, 5, 8), 0);
+    EXPECT_EQ(block_point_inside(5, 5, 5), 0);
+}
+
+// The queries skip most arithmetic far from a face; this checks them against the
+// definition (the angle between the way to each face centre and its normal) on a
+// turned, tilted block, with points close to its faces and on their normal lines.
+TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
+{
+    Block turned = box(-3, -2, -4, 3, 2, 4);
+    Vec3 axis = {1, 2, 3};
+    vec3_normalize(axis);
+    for (int corner = 0; corner < 8; corner++) {
+        Vec3 p = {turned.x[corner], turned.y[corner], turned.z[corner]};
+        vec3_rotate_axis(p, axis, 0.7f);
+        turned.x[corner] = p.x;
+        turned.y[corner] = p.y;
+        turned.z[corner] = p.z;
+    }
+    load({turned});
+    ASSERT_EQ(block_x_bands[0], 0xF);
+    ASSERT_EQ(block_z_bands[0], 0xF);
+
+    auto by_definition = [](const Vec3& p) {
+        for (int face = 0; face < 6; face++) {
+            Vec3 way = vec3_sub(block_face_centres[face], p);
+            vec3_normalize(way);
+            if (vec3_angle(way, block_face_normals[face]) > 1.570796f)
+                return 0;
+        }
+        return 1;
+    };
+    random_seed(4);
+    auto unit = [] { return random_next() / 32767.0f * 2 - 1; };
+    const float offsets[] = {0, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.01f, -0.01f, 1, 3};
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 20000; i++) {
+        int face = i % 6;
+        const Vec3& n = block_face_normals[face];
+        Vec3 p = block_face_centres[face];
+        if (i % 7 != 0) {
+            // Somewhere across the face's plane...
+            Vec3 across = vec3_cross(n, {unit(), unit(), unit()});
+            p = vec3_add(p, vec3_scale(across, 6 * unit()));
+        }
+        // ...or on its normal line, in front of or behind it.
+        p = vec3_add(p, vec3_scale(n, offsets[(i / 6) % 9] * (i % 2 ? 1 : -1)));
+        int expected = by_definition(p);
+        ASSERT_EQ(block_point_inside(p.x, p.y, p.z), expected) << i;
+        (expected ? inside : outside)++;
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+}
+
+TEST_F(BlockQueryTest, ContainingBlockReportsTheFaceThePointCameInThrough)
+{
+    load({cube()});
+    const int slot = 17;
+    int face = -1;
+    // Outside beyond +x: the cache remembers the +x face as the separating one.
+    EXPECT_EQ(block_find_containing(10.05f, 5, 5, slot, &face), -1);
+    EXPECT_EQ(face, -1);
+    EXPECT_EQ(block_face_cache[0][slot], HIGH_X);
+    EXPECT_EQ(block_find_containing(9.95f, 5, 5, slot, &face), 0);
+    EXPECT_EQ(face, HIGH_X);
+
+    // Another slot tracks its own point, which came in from below.
+    EXPECT_EQ(block_find_containing(5, -0.05f, 5, slot + 1, &face), -1);
+    EXPECT_EQ(block_find_containing(5, 0.05f, 5, slot + 1, &face), 0);
+    EXPECT_EQ(face, BOTTOM);
+    EXPECT_EQ(block_face_cache[0][slot], HIGH_X);
+}
+
+TEST_F(BlockQueryTest, ContainingBlockIsTheHighestNumbered)
+{
+    load({cube(), box(-20, 0, -20, 20, 20, 20), box(30, 0, 30, 40, 10, 40)});
+    int face = -1;
+    EXPECT_EQ(block_find_containing(5, 5, 5, 3, &face), 1);
+    EXPECT_EQ(block_find_containing(-5, 5, -5, 3, &face), 1);
+    EXPECT_EQ(block_find_containing(35, 5, 35, 3, &face), 2);
+}
+
+TEST_F(BlockQueryTest, SlotOutsideTheCacheFindsNothing)
+{
+    load({cube()});
+    EXPECT_EQ(block_find_containing(5, 5, 5, BLOCK_CACHE_SLOTS, nullptr), -1);
+    EXPECT_EQ(block_find_containing(5, 5, 5, -1, nullptr), -1);
+    EXPECT_EQ(block_find_containing(5, 5, 5, BLOCK_CACHE_SLOTS - 1, nullptr), 0);
+}
+
+TEST_F(BlockQueryTest, SegmentHitsTheFaceItEntersFirst)
+{
+    load({cube(), box(12, 0, 0, 20, 10, 10)});
+    Vec3 hit = {};
+    EXPECT_EQ(block_segment_hit({-5, 5, 5}, {30, 5, 5}, &hit), LOW_X);
+    EXPECT_NEAR(hit.x, 0, 1e-5f);
+    EXPECT_NEAR(hit.y, 5, 1e-5f);
+    EXPECT_NEAR(hit.z, 5, 1e-5f);
+    // From the far side the second block is met first.
+    EXPECT_EQ(block_segment_hit({30, 5, 5}, {-5, 5, 5}, &hit), 6 + HIGH_X);
+    EXPECT_NEAR(hit.x, 20, 1e-5f);
+    // Straight down onto the top.
+    EXPECT_EQ(block_segment_hit({3, 10.05f, 4}, {3, 9.95f, 4}, &hit), TOP);
+    EXPECT_NEAR(hit.y, 10, 1e-5f);
+    // Short of the block, nothing.
+    EXPECT_EQ(block_segment_hit({-5, 5, 5}, {-0.01f, 5, 5}, nullptr), -1);
+    EXPECT_EQ(block_segment_blocked({-5, 5, 5}, {-0.01f, 5, 5}), 0);
+    EXPECT_EQ(block_segment_blocked({-5, 5, 5}, {0.01f, 5, 5}), 1);
+}
+
+TEST_F(BlockQueryTest, SegmentLeavingABlockHitsOnlyTheNextOneItEnters)
+{
+    load({cube(), box(12, 0, 0, 20, 10, 10)});
+    Vec3 hit = {99, 99, 99};
+    EXPECT_EQ(block_segment_hit({5, 5, 5}, {11, 5, 5}, &hit), -1);
+    EXPECT_EQ(hit.x, 99);
+    EXPECT_EQ(block_segment_blocked({5, 5, 5}, {11, 5, 5}), 0);
+    EXPECT_EQ(block_segment_hit({5, 5, 5}, {15, 5, 5}, &hit), 6 + LOW_X);
+    EXPECT_NEAR(hit.x, 12, 1e-5f);
+    EXPECT_EQ(block_segment_blocked({5, 5, 5}, {15, 5, 5}), 1);
+}
+
+TEST_F(BlockQueryTest, EqualDistancesKeepTheFirstFaceInBlockAndFaceOrder)
+{
+    // Through the edge between the top and the -x side: both crossings are the
+    // same point.
+    load({cube()});
+    Vec3 hit = {};
+    EXPECT_EQ(block_segment_hit({-1, 11, 5}, {1, 9, 5}, &hit), TOP);
+    EXPECT_EQ(hit.x, 0);
+    EXPECT_EQ(hit.y, 10);
+
+    // Two blocks in the same place: the lower block number wins.
+    load({cube(), cube()});
+    EXPECT_EQ(block_segment_hit({-1, 5, 5}, {1, 5, 5}, &hit), LOW_X);
+    load({box(0, 0, 0, 10, 5, 10), cube()});
+    EXPECT_EQ(block_segment_hit({-1, 3, 5}, {1, 3, 5}, &hit), LOW_X);
+}
+
+TEST_F(BlockQueryTest, SegmentAcrossBandsMeetsBlocksOfEveryBand)
+{
+    // Two far blocks set the x band limit near 64; the wall in the middle spans
+    // only the two inner x bands.
+    load({box(-100, 0, -100, -90, 10, 100), box(90, 0, -100, 100, 10, 100),
+          box(-1, 0, -100, 1, 10, 100)});
+    ASSERT_EQ(block_x_bands[2], 0x6);
+    ASSERT_EQ(block_band(-80, block_x_band_limit), 0);
+    ASSERT_EQ(block_band(80, block_x_band_limit), 3);
+    Vec3 hit = {};
+    EXPECT_EQ(block_segment_hit({-80, 5, 0}, {80, 5, 0}, &hit), 2 * 6 + LOW_X);
+    EXPECT_NEAR(hit.x, -1, 1e-5f);
+    EXPECT_EQ(block_segment_blocked({-80, 5, 0}, {80, 5, 0}), 1);
+    EXPECT_EQ(block_segment_hit({80, 5, 0}, {-80, 5, 0}, &hit), 2 * 6 + HIGH_X);
+    // Within one band the filter keeps the blocks of that band.
+    EXPECT_EQ(block_segment_hit({-1.5f, 5, 0}, {0, 5, 0}, &hit), 2 * 6 + LOW_X);
+    // A long shot past the wall's end meets the far block.
+    EXPECT_EQ(block_segment_hit({-80, 5, 150}, {95, 5, 50}, &hit), 1 * 6 + LOW_X);
+}
+
+// A tracked test point first seen outside, so that the cache knows its way in.
+void track(float x, float y, float z, int slot)
+{
+    EXPECT_EQ(block_find_containing(x, y, z, slot, nullptr), -1);
+}
+
+TEST_F(BlockQueryTest, SlideHeadOnIntoAWallStaysAtTheOldPosition)
+{
+    load({box(0, 0, -50, 10, 10, 50)});
+    const Vec3 old = {-0.05f, 5, 0};
+    track(old.x, old.y, old.z, 0);
+    float x = 0.05f, y = 5, z = 0;
+    EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, 0, 0), 1);
+    // Within rounding: the kept share of the move is 3.141592 / pi - 1.
+    EXPECT_NEAR(x, old.x, 1e-6f);
+    EXPECT_NEAR(y, old.y, 1e-6f);
+    EXPECT_NEAR(z, old.z, 1e-6f);
+}
+
+TEST_F(BlockQueryTest, SlideAtAnAngleMovesAlongTheWall)
+{
+    load({box(0, 0, -50, 10, 10, 50)});
+    const Vec3 old = {-0.05f, 5, 0};
+    track(old.x, old.y, old.z, 0);
+    // 45 degrees into the -x side: a third of the move is kept, almost along +z.
+    float x = 0.05f, y = 5, z = 0.1f;
+    EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, 0, 0), 1);
+    EXPECT_NEAR(x, -0.0511f, 2e-4f);
+    EXPECT_FLOAT_EQ(y, 5);
+    EXPECT_NEAR(z, 0.0471f, 2e-4f);
+    EXPECT_EQ(block_point_inside(x, y, z), 0);
+}
+
+TEST_F(BlockQueryTest, SlideLeavesTheTestPointsOwnerAloneWhenOutside)
+{
+    load({box(0, 0, -50, 10, 10, 50)});
+    // The test point (say the head) is clear even though the feet are in the wall.
+    float x = 0.05f, y = 5, z = 0;
+    EXPECT_EQ(block_slide({0.05f, 15, 0}, x, y, z, {-0.05f, 5, 0}, 0, 2), 0);
+    EXPECT_EQ(x, 0.05f);
+    EXPECT_EQ(y, 5);
+    EXPECT_EQ(z, 0);
+}
+
+TEST_F(BlockQueryTest, SlideHeightModes)
+{
+    // A floor with its top at 0 and a ceiling with its underside at 3.
+    load({box(-5, -1, -5, 5, 0, 5), box(-5, 3, -5, 5, 4, 5)});
+    struct Case {
+        const char* what;
+        float old_y, moved_y;
+        int mode;
+        float expected_y;
+    };
+    const Case cases[] = {
+        {"falling onto the floor, mode 0", 0.05f, -0.05f, 0, 0.05f},
+        {"falling onto the floor, mode 1", 0.05f, -0.05f, 1, -0.05f},
+        {"falling onto the floor, mode 2", 0.05f, -0.05f, 2, -0.05f},
+        {"rising into the ceiling, mode 0", 2.95f, 3.05f, 0, 2.95f},
+        {"rising into the ceiling, mode 1", 2.95f, 3.05f, 1, 2.95f},
+        {"rising into the ceiling, mode 2", 2.95f, 3.05f, 2, 3.05f},
+    };
+    int slot = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 old = {1, c.old_y, 2};
+        track(old.x, old.y, old.z, ++slot);
+        float x = 1, y = c.moved_y, z = 2;
+        EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, slot, c.mode), 1);
+        EXPECT_NEAR(x, 1, 1e-6f);
+        EXPECT_NEAR(y, c.expected_y, 1e-6f);
+        EXPECT_NEAR(z, 2, 1e-6f);
+    }
+}
+
+TEST_F(BlockQueryTest, SlideIntoAnotherBlockGoesBackButModeTwoKeepsTheMovedHeight)
+{
+    // The slide along the wall would end in the second block, which starts just
+    // beside the old position.
+    std::vector<Block> map = {box(0, 0, -50, 10, 10, 50), box(-1, 0, 0.02f, 0, 10, 5)};
+    const Vec3 old = {-0.05f, 5, 0};
+    for (int mode = 0; mode < 3; mode++) {
+        SCOPED_TRACE(mode);
+        load(map);
+        track(old.x, old.y, old.z, 0);
+        float x = 0.05f, y = 5.1f, z = 0.1f;
+        EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, 0, mode), 1);
+        EXPECT_EQ(x, old.x);
+        EXPECT_EQ(z, old.z);
+        EXPECT_EQ(y, mode == 2 ? 5.1f : old.y);  // mode 1: 5 is not above 5.1
+    }
+}
+
+}  // namespace
