@@ -1,9 +1,10 @@
 // Picture files by content, and mipmaps by box filtering.
 #include "platform/common/image.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/common/file_bytes.h"
 
 void image_free(Image* image)
 {
@@ -27,22 +28,11 @@ int image_load_file(const char* path, Image* image)
 {
     image->pixels = nullptr;
     image->width = image->height = 0;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return 0;
-    int ok = 0;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-        size = ftell(file);
     // The largest picture a file can hold within the limits, with room for headers.
-    const long size_max = (long)IMAGE_PIXELS_MAX * 4 + 65536;
-    if (size > 0 && size <= size_max && fseek(file, 0, SEEK_SET) == 0) {
-        uint8_t* data = (uint8_t*)malloc((size_t)size);
-        if (data && fread(data, 1, (size_t)size, file) == (size_t)size)
-            ok = image_decode(data, (size_t)size, image);
-        free(data);
-    }
-    fclose(file);
+    size_t size;
+    uint8_t* data = file_bytes_read(path, (size_t)IMAGE_PIXELS_MAX * 4 + 65536, &size);
+    int ok = data && image_decode(data, size, image);
+    free(data);
     return ok;
 }
 
