@@ -2,12 +2,28 @@
 // number: 59 texture slots, 63 models and the font.
 #pragma once
 
+#include "platform/common/xfile.h"
+
 enum { TEXTURE_SLOT_COUNT = 59, MODEL_COUNT = 63 };
+
+// The vertex layout every model is kept in: position and one texture coordinate.
+enum { MODEL_VERTEX_FORMAT = 0x102 };
 
 // Device texture handle held by each slot, -1 when the slot is empty. Slots 0-9
 // are the map's, 20-29 the people's, 35 the sky, 42-43 the briefing pictures, 58
 // the add-on article's; the rest are fixed files loaded by create_device.
 extern int texture_slots[TEXTURE_SLOT_COUNT];
+
+// A model: its mesh (vertex_count 0 when the slot is empty), with the triangles of
+// each subset in a row, and the device buffer they are drawn from while loaded.
+struct Model {
+    XMesh mesh;
+    int vbuffer;
+};
+
+// Models 0-46 and 57-61 are files, 47-56 in-between poses of the walk and run, 62
+// the add-on article's.
+extern Model models[MODEL_COUNT];
 
 // Releases a slot, then loads an image file into it with the given mipmap levels
 // (0 the full chain). A file that does not load leaves the slot empty.
@@ -25,6 +41,24 @@ void release_device(void);
 // Creates the text font of a slot with a pixel height (start-up: slot 0, 18).
 void create_font(int slot, int height);
 void release_font(void);
+
+// Releases a model, then loads a .x file into it, kept in the vertex format (always
+// MODEL_VERTEX_FORMAT). A file that does not load leaves the model empty.
+void load_model(const char* path, int model, int vertex_format);
+// The output becomes a copy of model a whose positions are (1 - t) x b + t x a,
+// vertex by vertex, with a's texture coordinates and subsets. Sources that are
+// empty or differ in vertex count leave the output empty.
+void build_inbetween_model(int a, int b, int output, float t);
 // Start-up: loads the model list and builds the in-between poses.
 void load_model_list(void);
+void release_model(int model);
 void release_models(void);
+// Draws every subset of a model with the world transform scaling, then yaw-pitch-
+// roll rotation, then translation to (x, y, z), with a texture slot set first.
+void draw_model(float x, float y, float z, float pitch, float yaw, float roll, float scale,
+                int texture_slot, int model);
+// The same, drawn with whatever texture is set.
+void draw_model_keep_texture(float x, float y, float z, float pitch, float yaw, float roll,
+                             float scale, int model);
+// Shows the finished frame; a lost device is reset, with a message when that fails.
+void present_frame(void);

@@ -371,6 +371,30 @@ void xfile_free(XMesh* mesh)
     *mesh = XMesh{};
 }
 
+int xfile_copy(const XMesh& from, XMesh* to)
+{
+    *to = XMesh{};
+    if (!from.vertices || !from.indices || !from.subset_starts)
+        return 0;
+    size_t vertex_bytes = sizeof(XVertex) * (size_t)from.vertex_count;
+    size_t index_bytes = sizeof(int) * 3 * (size_t)from.triangle_count;
+    size_t start_bytes = sizeof(int) * ((size_t)from.subset_count + 1);
+    to->vertices = (XVertex*)malloc(vertex_bytes ? vertex_bytes : 1);
+    to->indices = (int*)malloc(index_bytes ? index_bytes : 1);
+    to->subset_starts = (int*)malloc(start_bytes);
+    if (!to->vertices || !to->indices || !to->subset_starts) {
+        xfile_free(to);
+        return 0;
+    }
+    memcpy(to->vertices, from.vertices, vertex_bytes);
+    memcpy(to->indices, from.indices, index_bytes);
+    memcpy(to->subset_starts, from.subset_starts, start_bytes);
+    to->vertex_count = from.vertex_count;
+    to->triangle_count = from.triangle_count;
+    to->subset_count = from.subset_count;
+    return 1;
+}
+
 // Hands the merged mesh over with its triangles grouped by subset, keeping their
 // order within a subset.
 static int finish_mesh(XReader* r, XMesh* mesh)

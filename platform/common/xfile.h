@@ -31,4 +31,7 @@ struct XMesh {
 int xfile_load(const char* path, XMesh* mesh);
 // The same on bytes in memory.
 int xfile_parse(const char* data, size_t size, XMesh* mesh);
+// A separate copy of a loaded mesh; 0 (copy emptied) for an empty mesh or when
+// memory runs out.
+int xfile_copy(const XMesh& from, XMesh* to);
 void xfile_free(XMesh* mesh);

@@ -1,0 +1,302 @@
+// The device, its texture and model tables and the model drawing, on the headless
+// device, with small data files written into a folder of the test's own.
+#include <limits.h>
+#include <math.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_gfx.h"
+#include "render/device.h"
+#include "tests/support/fixture.h"
+
+// A 2 x 2 32-bit surface, opaque white.
+static std::string white_dds(void)
+{
+    std::string bytes(128, '\0');
+    auto put = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; i++)
+            bytes[at + i] = (char)(value >> (8 * i));
+    };
+    bytes.replace(0, 4, "DDS ");
+    put(4, 124);
+    put(12, 2);
+    put(16, 2);
+    put(76, 32);
+    put(80, 0x41);
+    put(88, 32);
+    put(92, 0xFF0000);
+    put(96, 0xFF00);
+    put(100, 0xFF);
+    put(104, 0xFF000000);
+    return bytes + std::string(16, '\xFF');
+}
+
+// A quad of four vertices, x offset by shift, in two triangles of one subset each.
+static std::string quad_x(float shift, int materials = 2)
+{
+    char text[1024];
+    snprintf(text, sizeof text,
+             "xof 0303txt 0032\n"
+             "Mesh {\n"
+             "  4; %g;0;0;, %g;1;0;, %g;1;0;, %g;0;0;;\n"
+             "  2; 3;0,1,2;, 3;0,2,3;;\n"
+             "  MeshTextureCoords { 4; 0;1;, 0;0;, 1;0;, 1;1;; }\n"
+             "  MeshMaterialList { %d; 2; 0, %d;; }\n"
+             "}\n",
+             shift, shift, shift + 1, shift + 1, materials, materials - 1);
+    return text;
+}
+
+static const char* triangle_x = "xof 0303txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n";
+
+class Device : public ::testing::Test {
+protected:
+    char previous[PATH_MAX];
+    std::string folder;
+
+    void SetUp() override
+    {
+        headless_reset();
+        headless_gfx_reset();
+        folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const char* sub : {"/data", "/data/model", "/data/model/weapon", "/data/article", "/data/sky"})
+            ASSERT_EQ(mkdir((folder + sub).c_str(), 0755), 0);
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        release_models();
+        release_device();
+        EXPECT_EQ(headless_texture_count(), 0);
+        EXPECT_EQ(headless_vbuffer_count(), 0);
+        EXPECT_EQ(headless_gfx_errors, 0);
+        ASSERT_EQ(chdir(previous), 0);
+    }
+    void write(const char* path, const std::string& bytes) { fixture_write(folder + "/" + path, bytes); }
+};
+
+TEST_F(Device, CreationLoadsTheFixedTexturesAndLeavesMissingOnesEmpty)
+{
+    write("data/scope.dds", white_dds());
+    write("data/char.dds", std::string(white_dds()));
+    write("data/article/cone.dds", white_dds());  // the slot wants cone.bmp
+    ASSERT_EQ(create_device(), 1);
+    ASSERT_GE(texture_slots[10], 0);
+    EXPECT_EQ(headless_textures[texture_slots[10]].levels, 2);  // full chain of 2 x 2
+    ASSERT_GE(texture_slots[30], 0);
+    EXPECT_EQ(headless_textures[texture_slots[30]].levels, 1);  // the atlas has one level
+    EXPECT_EQ(texture_slots[57], -1);
+    EXPECT_EQ(texture_slots[11], -1);
+    EXPECT_EQ(headless_texture_count(), 2);
+    EXPECT_EQ(headless_message_count, 0);
+}
+
+TEST_F(Device, CreationSetsTheFixedRenderStates)
+{
+    ASSERT_EQ(create_device(), 1);
+    EXPECT_EQ(headless_states[GFX_DEPTH_TEST], 1);
+    EXPECT_EQ(headless_states[GFX_CULL], 1);
+    EXPECT_EQ(headless_states[GFX_ALPHA_BLEND], 1);
+    EXPECT_EQ(headless_states[GFX_ALPHA_TEST], 0);
+    EXPECT_EQ(headless_alpha_reference, 1);
+}
+
+TEST_F(Device, AFailedCreationSaysWhichStepFailed)
+{
+    struct Case {
+        GfxCreateFailure failure;
+        const char* text;
+    } cases[] = {
+        {GCF_LIBRARY, "Direct3Dの作成に失敗しました"},
+        {GCF_DEVICE, "Direct3Dの初期化に失敗しました"},
+    };
+    for (const Case& c : cases) {
+        headless_reset();
+        headless_gfx_fail_create(c.failure);
+        write("data/scope.dds", white_dds());
+        EXPECT_EQ(create_device(), 0);
+        ASSERT_EQ(headless_message_count, 1);
+        EXPECT_STREQ(headless_messages[0].caption, "ERROR");
+        EXPECT_STREQ(headless_messages[0].text, c.text);
+        EXPECT_EQ(headless_texture_count(), 0);
+    }
+}
+
+TEST_F(Device, ReleasingTheDeviceEmptiesEverySlot)
+{
+    write("data/scope.dds", white_dds());
+    write("data/title.dds", white_dds());
+    ASSERT_EQ(create_device(), 1);
+    texture_load(20, "data/scope.dds", 2);
+    EXPECT_EQ(headless_textures[texture_slots[20]].levels, 2);
+    release_device();
+    for (int slot = 0; slot < TEXTURE_SLOT_COUNT; slot++)
+        EXPECT_EQ(texture_slots[slot], -1) << slot;
+    EXPECT_EQ(headless_texture_count(), 0);
+    EXPECT_EQ(headless_device_created, 0);
+}
+
+TEST_F(Device, LoadingAModelReplacesTheOldOneAndAMissingFileLeavesItEmpty)
+{
+    ASSERT_EQ(create_device(), 1);
+    write("data/model/leg.x", quad_x(0));
+    load_model("./data/model/leg.x", 1, MODEL_VERTEX_FORMAT);
+    ASSERT_EQ(models[1].mesh.vertex_count, 4);
+    EXPECT_EQ(models[1].mesh.subset_count, 2);
+    EXPECT_EQ(headless_vbuffers[models[1].vbuffer].vertex_count, 6);
+    load_model("./data/model/leg.x", 1, MODEL_VERTEX_FORMAT);
+    EXPECT_EQ(headless_vbuffer_count(), 1);
+    load_model("./data/model/none.x", 1, MODEL_VERTEX_FORMAT);
+    EXPECT_EQ(models[1].mesh.vertex_count, 0);
+    EXPECT_EQ(headless_vbuffer_count(), 0);
+    load_model("./data/model/leg.x", MODEL_COUNT, MODEL_VERTEX_FORMAT);  // no such model
+    EXPECT_EQ(headless_vbuffer_count(), 0);
+}
+
+TEST_F(Device, AnInbetweenModelIsHalfwayVertexByVertexWithTheFirstModelsCoordinates)
+{
+    ASSERT_EQ(create_device(), 1);
+    write("a.x", quad_x(2));
+    write("b.x", quad_x(0, 1));
+    load_model("a.x", 17, MODEL_VERTEX_FORMAT);
+    load_model("b.x", 18, MODEL_VERTEX_FORMAT);
+    // Texture coordinates of b that differ from a's must not show.
+    models[18].mesh.vertices[0].u = 0.5f;
+    build_inbetween_model(17, 18, 47, 0.5f);
+    const XMesh& out = models[47].mesh;
+    ASSERT_EQ(out.vertex_count, 4);
+    EXPECT_FLOAT_EQ(out.vertices[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(out.vertices[2].x, 2.0f);
+    EXPECT_FLOAT_EQ(out.vertices[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(out.vertices[0].u, 0.0f);
+    EXPECT_EQ(out.subset_count, 2);  // a's, not b's
+    // The weight goes to the first model: t = 0.25 gives a quarter of a.
+    build_inbetween_model(17, 18, 48, 0.25f);
+    EXPECT_FLOAT_EQ(models[48].mesh.vertices[0].x, 0.5f);
+    // The drawn buffer holds the blended positions too.
+    const GfxVertex* drawn = headless_vbuffers[models[47].vbuffer].vertices;
+    EXPECT_FLOAT_EQ(drawn[0].x, 1.0f);
+}
+
+TEST_F(Device, AnInbetweenOfModelsWithDifferentVertexCountsStaysEmpty)
+{
+    ASSERT_EQ(create_device(), 1);
+    write("a.x", quad_x(0));
+    write("t.x", triangle_x);
+    load_model("a.x", 2, MODEL_VERTEX_FORMAT);
+    load_model("t.x", 3, MODEL_VERTEX_FORMAT);
+    load_model("a.x", 51, MODEL_VERTEX_FORMAT);  // an older pose in the output
+    build_inbetween_model(2, 3, 51, 0.5f);
+    EXPECT_EQ(models[51].mesh.vertex_count, 0);
+    build_inbetween_model(2, 4, 52, 0.5f);  // model 4 was never loaded
+    EXPECT_EQ(models[52].mesh.vertex_count, 0);
+    EXPECT_EQ(headless_vbuffer_count(), 2);
+}
+
+TEST_F(Device, StartUpLoadsTheModelFilesAndClosesTheWalkAndRunCycles)
+{
+    ASSERT_EQ(create_device(), 1);
+    const char* poses[] = {"walk01", "walk02", "walk03", "walk04", "run01", "run02", "run03", "run04", "run05", "run06"};
+    float shift = 0;
+    for (const char* pose : poses) {
+        write((std::string("data/model/") + pose + ".x").c_str(), quad_x(shift));
+        shift += 4;
+    }
+    write("data/model/weapon/mk23sd.x", triangle_x);
+    load_model_list();
+    EXPECT_EQ(models[60].mesh.vertex_count, 3);
+    EXPECT_EQ(models[0].mesh.vertex_count, 0);
+    // walk01..04 are x 0, 4, 8, 12; run01..06 x 16 ... 36.
+    struct Case {
+        int model;
+        float x;
+    } cases[] = {
+        {47, 2}, {48, 6}, {49, 10}, {50, 6},  // 50: between walk04 and walk01
+        {51, 18}, {52, 22}, {53, 26}, {54, 30}, {55, 34}, {56, 26},  // 56: run06 and run01
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(models[c.model].mesh.vertex_count, 4) << c.model;
+        EXPECT_FLOAT_EQ(models[c.model].mesh.vertices[0].x, c.x) << c.model;
+    }
+}
+
+TEST_F(Device, DrawingAModelScalesTurnsAndMovesItAndDrawsEverySubset)
+{
+    write("data/scope.dds", white_dds());
+    ASSERT_EQ(create_device(), 1);
+    write("m.x", quad_x(0));
+    load_model("m.x", 10, MODEL_VERTEX_FORMAT);
+    gfx_begin_scene();
+    draw_model(1, 2, 3, 0, 1.5707963f, 0, 2, 10, 10);
+    draw_model_keep_texture(0, 0, 0, 0, 0, 0, 1, 10);
+    draw_model(0, 0, 0, 0, 0, 0, 1, 11, 10);  // slot 11 is empty: untextured
+    gfx_end_scene();
+
+    ASSERT_EQ(headless_draw_count, 6);
+    const HeadlessDraw& first = headless_draws[0];
+    EXPECT_EQ(first.kind, HD_VBUFFER);
+    EXPECT_EQ(first.primitive, GP_TRIANGLE_LIST);
+    EXPECT_EQ(first.buffer_first, 0);
+    EXPECT_EQ(first.vertex_count, 3);
+    EXPECT_EQ(headless_draws[1].buffer_first, 3);
+    EXPECT_EQ(first.texture, texture_slots[10]);
+    float out[3];
+    gfx_matrix_transform_point(first.transforms[GT_WORLD], 0, 0, 1, out);  // scale, yaw, move
+    EXPECT_NEAR(out[0], 3.0f, 1e-5f);
+    EXPECT_NEAR(out[1], 2.0f, 1e-5f);
+    EXPECT_NEAR(out[2], 3.0f, 1e-5f);
+    EXPECT_EQ(headless_draws[2].texture, texture_slots[10]);  // kept
+    EXPECT_EQ(headless_draws[4].texture, -1);
+    // The model's vertices are drawn white with their texture coordinates.
+    const GfxVertex* v = headless_draw_vertices(first);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(v[1].v, 0.0f);
+    EXPECT_FLOAT_EQ(v[0].v, 1.0f);
+}
+
+TEST_F(Device, DrawingAnEmptyModelSetsItsTextureAndDrawsNothing)
+{
+    write("data/scope.dds", white_dds());
+    ASSERT_EQ(create_device(), 1);
+    write("m.x", quad_x(0, 3));  // material 1 is unused
+    load_model("m.x", 10, MODEL_VERTEX_FORMAT);
+    gfx_begin_scene();
+    draw_model(0, 0, 0, 0, 0, 0, 1, 10, 5);
+    draw_model(0, 0, 0, 0, 0, 0, 1, 10, -1);
+    draw_model(0, 0, 0, 0, 0, 0, 1, 10, 10);
+    gfx_end_scene();
+    EXPECT_EQ(headless_texture, texture_slots[10]);
+    EXPECT_EQ(headless_draw_count, 2);  // subsets 0 and 2; the empty subset is skipped
+}
+
+TEST_F(Device, ALostDeviceIsResetAndAFailedResetIsReportedEachFrame)
+{
+    ASSERT_EQ(create_device(), 1);
+    present_frame();
+    EXPECT_EQ(headless_reset_count, 0);
+    headless_gfx_lose_device(2);
+    present_frame();
+    present_frame();
+    present_frame();
+    present_frame();
+    EXPECT_EQ(headless_present_count, 5);
+    EXPECT_EQ(headless_reset_count, 3);
+    ASSERT_EQ(headless_message_count, 2);
+    EXPECT_STREQ(headless_messages[1].caption, "ERROR");
+    EXPECT_STREQ(headless_messages[1].text, "Resetに失敗しました");
+}
+
+TEST_F(Device, TheFontIsMadeAtItsHeight)
+{
+    ASSERT_EQ(create_device(), 1);
+    create_font(0, 18);
+    EXPECT_EQ(headless_font_height, 18);
+    release_font();
+    EXPECT_EQ(headless_font_height, 0);
+}
