@@ -152,6 +152,101 @@ TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
     EXPECT_GT(outside, 1000);
 }
 
+// The plain walk: every block that passes the band masks, every face, the angle
+// test as defined. The queries' shortcuts (cell lists, skipping blocks and faces
+// whose planes both ends lie in front of) must give exactly its answers.
+int inside_by_definition(int block, const Vec3& p)
+{
+    for (int f = 0; f < 6; f++) {
+        Vec3 way = vec3_sub(block_face_centres[block * 6 + f], p);
+        vec3_normalize(way);
+        if (vec3_angle(way, block_face_normals[block * 6 + f]) > 1.570796f)
+            return 0;
+    }
+    return 1;
+}
+
+int passes_bands(int block, const Vec3& p)
+{
+    return (block_x_bands[block] >> block_band(p.x, block_x_band_limit) & 1) &&
+           (block_z_bands[block] >> block_band(p.z, block_z_band_limit) & 1);
+}
+
+int segment_hit_by_definition(const Vec3& a, const Vec3& b, Vec3* hit)
+{
+    float length = vec3_length(vec3_sub(b, a));
+    Vec3 step = vec3_sub(b, a);
+    vec3_normalize(step);
+    step = vec3_scale(step, 0.001f);
+    int same_bands = block_band(a.x, block_x_band_limit) == block_band(b.x, block_x_band_limit) &&
+                     block_band(a.z, block_z_band_limit) == block_band(b.z, block_z_band_limit);
+    int best = -1;
+    float best_distance = 0;
+    for (int block = 0; block < block_count; block++) {
+        if (same_bands && !passes_bands(block, a))
+            continue;
+        for (int face = block * 6; face < block * 6 + 6; face++) {
+            Vec3 crossing;
+            if (!plane_intersect_line(crossing, block_face_planes[face], a, b))
+                continue;
+            float distance = vec3_length(vec3_sub(a, crossing));
+            if (distance > length || vec3_length(vec3_sub(b, crossing)) > length)
+                continue;
+            if (!inside_by_definition(block, vec3_add(crossing, step)))
+                continue;
+            if (best < 0 || distance < best_distance) {
+                best = face;
+                best_distance = distance;
+                *hit = crossing;
+            }
+        }
+    }
+    return best;
+}
+
+TEST_F(BlockQueryTest, QueriesAgreeWithThePlainWalkOnAFullMap)
+{
+    load(block_fixture_town());
+    random_seed(9);
+    auto uniform = [](float low, float high) { return low + (high - low) * (random_next() / 32767.0f); };
+    int hits = 0, inside = 0;
+    for (int i = 0; i < 4000; i++) {
+        Vec3 a = {uniform(-52, 52), uniform(-0.5f, 5), uniform(-52, 52)};
+        if (i % 3 == 0) {
+            // Start on a face's plane, where the shortcuts' margins matter.
+            int face = random_next() % (block_count * 6);
+            Vec3 n = block_face_normals[face];
+            Vec3 along = vec3_cross(n, {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)});
+            a = vec3_add(block_face_centres[face], vec3_scale(along, uniform(-6, 6)));
+            a = vec3_add(a, vec3_scale(n, (i % 2 ? 1 : -1) * 1e-4f * (random_next() % 4)));
+        }
+        const float lengths[] = {0.12f, 0.25f, 2, 30};
+        float length = lengths[i % 4];
+        Vec3 direction = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+        vec3_normalize(direction);
+        Vec3 b = vec3_add(a, vec3_scale(direction, length));
+
+        Vec3 expected_hit = {}, hit = {};
+        int expected = segment_hit_by_definition(a, b, &expected_hit);
+        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
+        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
+        if (expected >= 0) {
+            EXPECT_EQ(hit.x, expected_hit.x);
+            EXPECT_EQ(hit.y, expected_hit.y);
+            EXPECT_EQ(hit.z, expected_hit.z);
+            hits++;
+        }
+
+        int expected_inside = 0;
+        for (int block = 0; block < block_count && !expected_inside; block++)
+            expected_inside = passes_bands(block, a) && inside_by_definition(block, a);
+        ASSERT_EQ(block_point_inside(a.x, a.y, a.z), expected_inside) << i;
+        inside += expected_inside;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(inside, 100);
+}
+
 TEST_F(BlockQueryTest, ContainingBlockReportsTheFaceThePointCameInThrough)
 {
     load({cube()});
@@ -218,6 +313,19 @@ TEST_F(BlockQueryTest, SegmentLeavingABlockHitsOnlyTheNextOneItEnters)
     EXPECT_EQ(block_segment_hit({5, 5, 5}, {15, 5, 5}, &hit), 6 + LOW_X);
     EXPECT_NEAR(hit.x, 12, 1e-5f);
     EXPECT_EQ(block_segment_blocked({5, 5, 5}, {15, 5, 5}), 1);
+}
+
+TEST_F(BlockQueryTest, SegmentEndingOnAFaceEntersWhenAThousandthFurtherIsInside)
+{
+    // Both ends lie above the top's plane, the end on the -x side's plane; a
+    // thousandth of a unit further down the line is inside the cube.
+    load({cube()});
+    Vec3 hit = {};
+    EXPECT_EQ(block_segment_hit({-1, 11.0002f, 5}, {0, 10.0002f, 5}, &hit), LOW_X);
+    EXPECT_EQ(hit.x, 0);
+    EXPECT_EQ(block_segment_blocked({-1, 11.0002f, 5}, {0, 10.0002f, 5}), 1);
+    // Higher up, the point further along is still above the top.
+    EXPECT_EQ(block_segment_blocked({-1, 11.001f, 5}, {0, 10.001f, 5}), 0);
 }
 
 TEST_F(BlockQueryTest, EqualDistancesKeepTheFirstFaceInBlockAndFaceOrder)

@@ -33,9 +33,12 @@ Vec3 block_face_normals[BLOCK_FACE_MAX];
 Vec3 block_face_centres[BLOCK_FACE_MAX];
 Plane block_face_planes[BLOCK_FACE_MAX];
 uint32_t block_face_colours[BLOCK_FACE_MAX];
+float block_extent;
 uint8_t block_x_bands[BLOCK_MAX];
 uint8_t block_z_bands[BLOCK_MAX];
 float block_x_band_limit, block_z_band_limit;
+uint8_t block_cell_blocks[BLOCK_CELL_ALL + 1][BLOCK_MAX];
+int block_cell_counts[BLOCK_CELL_ALL + 1];
 int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 int block_vbuffers[BLOCK_TEXTURE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
@@ -60,6 +63,11 @@ int block_band(float w, float limit)
     if (w >= -limit)
         return 1;
     return 0;
+}
+
+int block_cell(float x, float z)
+{
+    return block_band(x, block_x_band_limit) * 4 + block_band(z, block_z_band_limit);
 }
 
 static Vec3 block_corner(const Block& block, int corner)
@@ -129,6 +137,7 @@ static void block_load_textures(const char* folder)
 // three instead.
 static void block_build_faces(void)
 {
+    block_extent = 0;
     for (int b = 0; b < block_count; b++) {
         for (int f = 0; f < 6; f++) {
             Vec3 p[4];
@@ -146,6 +155,7 @@ static void block_build_faces(void)
             block_face_normals[face] = normal;
             block_face_centres[face] = centre;
             block_face_planes[face] = plane_from_point_normal(centre, normal);
+            block_extent = fmaxf(block_extent, fabsf(centre.x) + fabsf(centre.y) + fabsf(centre.z));
         }
     }
 }
@@ -182,6 +192,16 @@ static void block_build_bands(void)
     }
     block_x_band_limit = x_limit * 0.1f;
     block_z_band_limit = z_limit * 0.1f;
+
+    // The queries then walk only the blocks of a position's cell.
+    for (int cell = 0; cell <= BLOCK_CELL_ALL; cell++) {
+        int count = 0;
+        for (int b = 0; b < block_count; b++)
+            if (cell == BLOCK_CELL_ALL ||
+                ((block_x_bands[b] >> (cell / 4) & 1) && (block_z_bands[b] >> (cell % 4) & 1)))
+                block_cell_blocks[cell][count++] = (uint8_t)b;
+        block_cell_counts[cell] = count;
+    }
 }
 
 // One fixed light from above and to the side: a face turned straight toward it gets

@@ -17,6 +17,7 @@ enum {
     BLOCK_TEXTURE_COUNT = 10,         // the map's textures, texture slots 0-9
     BLOCK_TEXTURE_NAME_SIZE = 31,     // a name of at most 30 characters and its terminator
     BLOCK_CACHE_SLOTS = 800,          // face cache slots per block, owned by the callers
+    BLOCK_CELL_ALL = 16,              // block_cell_blocks row of every block
     BLOCK_FACE_VERTICES = 6           // two triangles of a triangle list per face
 };
 
@@ -41,9 +42,14 @@ extern Vec3 block_face_normals[BLOCK_FACE_MAX];         // unit, outward; by fac
 extern Vec3 block_face_centres[BLOCK_FACE_MAX];         // mean of the four corners, world units
 extern Plane block_face_planes[BLOCK_FACE_MAX];         // through the centre, world units
 extern uint32_t block_face_colours[BLOCK_FACE_MAX];     // 0xFFgggggg, lit by the fixed light
+extern float block_extent;  // largest |x| + |y| + |z| of a face centre, for rounding margins
 extern uint8_t block_x_bands[BLOCK_MAX];                // bits 0-3: x bands the corners span
 extern uint8_t block_z_bands[BLOCK_MAX];                // bits 0-3: z bands the corners span
 extern float block_x_band_limit, block_z_band_limit;    // world units
+// The band masks turned around: for each cell x band x 4 + z band, the blocks whose
+// masks hold both bands, in block order; row BLOCK_CELL_ALL lists every block.
+extern uint8_t block_cell_blocks[BLOCK_CELL_ALL + 1][BLOCK_MAX];
+extern int block_cell_counts[BLOCK_CELL_ALL + 1];
 extern int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 extern int block_vbuffers[BLOCK_TEXTURE_COUNT];         // by texture number, -1 absent
 // Per block and slot, the face that last separated the slot's point from the block.
@@ -62,6 +68,8 @@ void block_face_vertices(int face, GfxVertex out[BLOCK_FACE_VERTICES]);
 // Band 0-3 of a coordinate against a band limit: 3 above it, 2 above 0, 1 from minus
 // the limit up to 0, 0 below minus the limit.
 int block_band(float w, float limit);
+// The cell of a world position: x band x 4 + z band.
+int block_cell(float x, float z);
 // out = folder + name, each backslash made a slash (maps and add-ons name folders
 // the Windows way); 0 when it does not fit.
 int path_join(char* out, int size, const char* folder, const char* name);

@@ -32,29 +32,21 @@ static int face_behind(int face, float x, float y, float z)
     return vec3_angle(to_centre, normal) <= 1.570796f;
 }
 
-static int block_contains(int b, float x, float y, float z)
+// Inside a block: behind all six faces. The order only changes the cost, so a point
+// just past a crossing tests the face it crossed, the slow one, last.
+static int block_contains(int b, int last_face, float x, float y, float z)
 {
-    for (int f = 0; f < 6; f++)
-        if (!face_behind(b * 6 + f, x, y, z))
+    for (int k = 1; k <= 6; k++)
+        if (!face_behind(b * 6 + (last_face + k) % 6, x, y, z))
             return 0;
     return 1;
 }
 
-static int x_band_bit(float x)
-{
-    return 1 << block_band(x, block_x_band_limit);
-}
-
-static int z_band_bit(float z)
-{
-    return 1 << block_band(z, block_z_band_limit);
-}
-
 int block_point_inside(float x, float y, float z)
 {
-    int x_bit = x_band_bit(x), z_bit = z_band_bit(z);
-    for (int b = 0; b < block_count; b++)
-        if ((block_x_bands[b] & x_bit) && (block_z_bands[b] & z_bit) && block_contains(b, x, y, z))
+    int cell = block_cell(x, z);
+    for (int i = 0; i < block_cell_counts[cell]; i++)
+        if (block_contains(block_cell_blocks[cell][i], 5, x, y, z))
             return 1;
     return 0;
 }
@@ -63,11 +55,10 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
 {
     if (slot < 0 || slot >= BLOCK_CACHE_SLOTS)
         return -1;
-    int x_bit = x_band_bit(x), z_bit = z_band_bit(z);
+    int cell = block_cell(x, z);
     int found = -1;
-    for (int b = 0; b < block_count; b++) {
-        if (!(block_x_bands[b] & x_bit) || !(block_z_bands[b] & z_bit))
-            continue;
+    for (int i = 0; i < block_cell_counts[cell]; i++) {
+        int b = block_cell_blocks[cell][i];
         uint8_t& cached = block_face_cache[b][slot];
         int inside = 1;
         for (int k = 0; k < 6; k++) {
@@ -98,22 +89,31 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     step = vec3_scale(step, 0.001f);
     // Only a segment that stays within one x band and one z band may skip blocks: a
     // long shot across the map meets blocks of every band.
-    int x_bit = x_band_bit(a.x), z_bit = z_band_bit(a.z);
-    int filtered = x_bit == x_band_bit(b.x) && z_bit == z_band_bit(b.z);
+    int cell = block_cell(a.x, a.z);
+    if (cell != block_cell(b.x, b.z))
+        cell = BLOCK_CELL_ALL;
+
+    // A point near the segment lies in front of a face whose plane both ends are in
+    // front of by this much: it covers the thousandth-of-a-unit step, the slack of
+    // the angle test (about 3.3e-7 of the way to the face centre) and rounding.
+    float margin = 0.003f + 2e-6f * (block_extent + fabsf(a.x) + fabsf(a.y) + fabsf(a.z) +
+                                     fabsf(b.x) + fabsf(b.y) + fabsf(b.z));
 
     int best = -1;
     float best_distance = 0;
     Vec3 best_hit = {};
-    for (int block = 0; block < block_count; block++) {
-        if (filtered && (!(block_x_bands[block] & x_bit) || !(block_z_bands[block] & z_bit)))
-            continue;
+    for (int i = 0; i < block_cell_counts[cell]; i++) {
+        int block = block_cell_blocks[cell][i];
         for (int f = 0; f < 6; f++) {
             int face = block * 6 + f;
             const Plane& plane = block_face_planes[face];
-            // Both ends clearly on one side: the crossing lies well outside the segment.
             float from_a = plane.d + plane.a * a.x + plane.b * a.y + plane.c * a.z;
             float from_b = plane.d + plane.a * b.x + plane.b * b.y + plane.c * b.z;
-            if (from_a * from_b > 0 && fminf(fabsf(from_a), fabsf(from_b)) > 0.001f * fabsf(from_a - from_b))
+            // Then no crossing can lead into this block, through any of its faces.
+            if (from_a > margin && from_b > margin)
+                break;
+            // Both ends clearly on one side: the crossing lies well outside the segment.
+            if (from_a * from_b > 0 && fminf(fabsf(from_a), fabsf(from_b)) > 0.01f * fabsf(from_a - from_b))
                 continue;
             Vec3 crossing;
             if (!plane_intersect_line(crossing, plane, a, b))
@@ -124,7 +124,7 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
             // Only a crossing into the block counts: a thousandth of a unit further
             // along, the segment must be inside it.
             Vec3 past = vec3_add(crossing, step);
-            if (!block_contains(block, past.x, past.y, past.z))
+            if (!block_contains(block, f, past.x, past.y, past.z))
                 continue;
             if (first_only)
                 return face;

@@ -12,12 +12,16 @@ struct Plane {
     float a, b, c, d;
 };
 
-Vec3 vec3_add(const Vec3& a, const Vec3& b);
-Vec3 vec3_sub(const Vec3& a, const Vec3& b);
-Vec3 vec3_scale(const Vec3& v, float s);
-float vec3_dot(const Vec3& a, const Vec3& b);
+// Plain arithmetic, inline because the collision queries run it for every face.
+inline Vec3 vec3_add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 vec3_sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 vec3_scale(const Vec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+inline float vec3_dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // The ordinary cross product a x b.
-Vec3 vec3_cross(const Vec3& a, const Vec3& b);
+inline Vec3 vec3_cross(const Vec3& a, const Vec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 float vec3_length(const Vec3& v);
 
 // Divides the vector by its length in place; a zero-length vector stays as it is.

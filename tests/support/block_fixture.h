@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/random.h"
 #include "world/block.h"
 
 // The box from (x0, y0, z0) to (x1, y1, z1) in file units, corners 0-3 around the
@@ -48,6 +49,25 @@ inline std::string block_fixture_file(const Block* blocks, int record_count, int
     bytes.push_back((char)(count >> 8));
     bytes.append((const char*)blocks, (size_t)record_count * sizeof(Block));
     return bytes;
+}
+
+// A full map like the game's: a 10 x 10 floor of tiles over -50..50 world units and
+// 60 walls, pillars and crates of random sizes standing on it (160 blocks).
+inline std::vector<Block> block_fixture_town(void)
+{
+    std::vector<Block> map;
+    for (int i = 0; i < 10; i++)
+        for (int k = 0; k < 10; k++)
+            map.push_back(block_fixture_box(i * 100.0f - 500, -10, k * 100.0f - 500,
+                                            i * 100.0f - 400, 0, k * 100.0f - 400));
+    random_seed(1);
+    while (map.size() < BLOCK_MAX) {
+        float x = random_next() % 900 - 450.0f, z = random_next() % 900 - 450.0f;
+        float width = random_next() % 80 + 5.0f, depth = random_next() % 80 + 5.0f;
+        float height = random_next() % 40 + 10.0f;
+        map.push_back(block_fixture_box(x, 0, z, x + width, height, z + depth));
+    }
+    return map;
 }
 
 // Writes the blocks as folder + "temp.bd1" (the folder ends with a separator) and
