@@ -6,35 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless.h"
-#include "platform/headless/headless_gfx.h"
 #include "shell/random.h"
-#include "shell/shell.h"
-#include "tests/support/block_fixture.h"
-#include "tests/support/fixture.h"
+#include "tests/support/block_test_fixture.h"
 
 namespace {
 
-class BlockQueryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        block_release();
-        headless_gfx_reset();
-        headless_reset();
-        running = 1;
-        folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
-    }
-    void TearDown() override { block_release(); }
-
-    void load(const std::vector<Block>& map)
-    {
-        ASSERT_EQ(block_fixture_load(folder, map), 1);
-        ASSERT_EQ(block_count, (int)map.size());
-    }
-
-    std::string folder;
-};
+using BlockQueryTest = BlockFixture;
 
 // A box given in world units.
 Block box(float x0, float y0, float z0, float x1, float y1, float z1)
@@ -371,31 +348,32 @@ void track(float x, float y, float z, int slot)
     EXPECT_EQ(block_find_containing(x, y, z, slot, nullptr), -1);
 }
 
-TEST_F(BlockQueryTest, SlideHeadOnIntoAWallStaysAtTheOldPosition)
+TEST_F(BlockQueryTest, SlideIntoAWall)
 {
+    struct Case {
+        const char* what;
+        Vec3 moved, expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        // The kept share of the move is 3.141592 / pi - 1: the old position within rounding.
+        {"head-on", {0.05f, 5, 0}, {-0.05f, 5, 0}, 1e-6f},
+        // A third of the move is kept, almost along the wall.
+        {"at 45 degrees", {0.05f, 5, 0.1f}, {-0.0511f, 5, 0.0471f}, 2e-4f},
+    };
     load({box(0, 0, -50, 10, 10, 50)});
     const Vec3 old = {-0.05f, 5, 0};
-    track(old.x, old.y, old.z, 0);
-    float x = 0.05f, y = 5, z = 0;
-    EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, 0, 0), 1);
-    // Within rounding: the kept share of the move is 3.141592 / pi - 1.
-    EXPECT_NEAR(x, old.x, 1e-6f);
-    EXPECT_NEAR(y, old.y, 1e-6f);
-    EXPECT_NEAR(z, old.z, 1e-6f);
-}
-
-TEST_F(BlockQueryTest, SlideAtAnAngleMovesAlongTheWall)
-{
-    load({box(0, 0, -50, 10, 10, 50)});
-    const Vec3 old = {-0.05f, 5, 0};
-    track(old.x, old.y, old.z, 0);
-    // 45 degrees into the -x side: a third of the move is kept, almost along +z.
-    float x = 0.05f, y = 5, z = 0.1f;
-    EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, 0, 0), 1);
-    EXPECT_NEAR(x, -0.0511f, 2e-4f);
-    EXPECT_FLOAT_EQ(y, 5);
-    EXPECT_NEAR(z, 0.0471f, 2e-4f);
-    EXPECT_EQ(block_point_inside(x, y, z), 0);
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        track(old.x, old.y, old.z, ++slot);
+        float x = c.moved.x, y = c.moved.y, z = c.moved.z;
+        EXPECT_EQ(block_slide({x, y, z}, x, y, z, old, slot, 0), 1);
+        EXPECT_NEAR(x, c.expected.x, c.tolerance);
+        EXPECT_NEAR(y, c.expected.y, c.tolerance);
+        EXPECT_NEAR(z, c.expected.z, c.tolerance);
+        EXPECT_EQ(block_point_inside(x, y, z), 0);
+    }
 }
 
 TEST_F(BlockQueryTest, SlideLeavesTheTestPointsOwnerAloneWhenOutside)

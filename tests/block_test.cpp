@@ -11,40 +11,22 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless.h"
-#include "platform/headless/headless_gfx.h"
 #include "render/device.h"
-#include "shell/shell.h"
-#include "tests/support/block_fixture.h"
-#include "tests/support/fixture.h"
+#include "tests/support/block_test_fixture.h"
 
 namespace {
 
-class BlockTest : public ::testing::Test {
+class BlockTest : public BlockFixture {
 protected:
-    void SetUp() override
-    {
-        block_release();
-        headless_gfx_reset();
-        headless_reset();
-        running = 1;
-        folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
-    }
-    void TearDown() override
-    {
-        block_release();
-        EXPECT_EQ(headless_gfx_errors, 0);
-    }
-
     // Writes the map file and loads it.
-    int load(const std::string& bytes, const char* file_name = "temp.bd1")
+    int load_file(const std::string& bytes, const char* file_name = "temp.bd1")
     {
         fixture_write(folder + file_name, bytes);
         return block_load(folder.c_str(), file_name);
     }
     int load_blocks(const std::vector<Block>& map, const char* const* names = nullptr)
     {
-        return load(block_fixture_file(map.data(), (int)map.size(), (int)map.size(), names));
+        return load_file(block_fixture_file(map.data(), (int)map.size(), (int)map.size(), names));
     }
     void expect_refused()
     {
@@ -53,8 +35,6 @@ protected:
         EXPECT_STREQ(headless_messages[0].caption, "error");
         EXPECT_STREQ(headless_messages[0].text, "block data open failed");
     }
-
-    std::string folder;
 };
 
 // The box of the file format's example: x -20..40, y 0..30, z 10..70 file units.
@@ -246,7 +226,7 @@ TEST_F(BlockTest, CountAbove160LoadsTheFirst160Blocks)
 TEST_F(BlockTest, CountZeroLoadsNoBlocksAndMakesNoBuffers)
 {
     ASSERT_EQ(load_blocks({example_box()}), 1);
-    ASSERT_EQ(load(block_fixture_file(nullptr, 0, 0)), 1);
+    ASSERT_EQ(load_file(block_fixture_file(nullptr, 0, 0)), 1);
     EXPECT_EQ(block_count, 0);
     for (int i = 0; i < BLOCK_TEXTURE_COUNT; i++) {
         EXPECT_EQ(block_faces_per_texture[i], 0);
@@ -263,7 +243,7 @@ TEST_F(BlockTest, CountBeyondTheRecordsLoadsTheWholeRecords)
     // Three whole records and half of a fourth, under a count of 5.
     std::string bytes = block_fixture_file(map, 3, 5);
     bytes.append(sizeof(Block) / 2, '\0');
-    ASSERT_EQ(load(bytes), 1);
+    ASSERT_EQ(load_file(bytes), 1);
     EXPECT_EQ(block_count, 3);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(blocks[2].texture[0], 2);
@@ -296,7 +276,7 @@ TEST_F(BlockTest, BrokenFilesAreRefusedAndTheMapStays)
         ASSERT_EQ(load_blocks({example_box(), example_box(4)}), 1);
         Block before[2];
         memcpy(before, blocks, sizeof before);
-        EXPECT_EQ(load(c.bytes, "bad.bd1"), 0);
+        EXPECT_EQ(load_file(c.bytes, "bad.bd1"), 0);
         expect_refused();
         EXPECT_EQ(block_count, 2);
         EXPECT_EQ(memcmp(before, blocks, sizeof before), 0);
