@@ -1,6 +1,5 @@
 // The bitmap decoder: the public BMP Suite, read in place, and small pictures made
 // here for each depth and for the ways a file can lie.
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,25 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/image.h"
-#include "tests/support/fixture.h"
+#include "tests/support/picture_suite.h"
 
 static const std::string suite = std::string(TORVANE_TESTDATA_DIR) + "/bmpsuite/";
-
-static std::vector<std::string> files_in(const std::string& folder, const char* extension)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    EXPECT_NE(dir, nullptr) << folder << " is missing";
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, extension) == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 // A binary PPM: width, height and 8-bit RGB.
 static bool read_ppm(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb)
@@ -49,8 +32,7 @@ static bool read_ppm(const std::string& path, int* width, int* height, std::vect
 
 TEST(Bmp, EveryGoodSuiteFileLoadsAndMatchesItsReference)
 {
-    std::vector<std::string> names = files_in(suite + "g", ".bmp");
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = suite_files(suite + "g", ".bmp");
     for (const std::string& name : names) {
         Image image;
         ASSERT_EQ(image_load_file((suite + "g/" + name).c_str(), &image), 1) << name;
@@ -60,14 +42,7 @@ TEST(Bmp, EveryGoodSuiteFileLoadsAndMatchesItsReference)
         if (read_ppm(ref, &width, &height, &rgb)) {
             ASSERT_EQ(image.width, width) << name;
             ASSERT_EQ(image.height, height) << name;
-            int worst = 0;
-            for (int i = 0; i < width * height; i++) {
-                uint32_t p = image.pixels[i];
-                int got[3] = {(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)};
-                for (int c = 0; c < 3; c++)
-                    worst = std::max(worst, abs(got[c] - rgb[(size_t)i * 3 + c]));
-            }
-            EXPECT_LE(worst, 4) << name;
+            EXPECT_LE(picture_difference(image, rgb, 3), 4) << name;
         }
         image_free(&image);
     }
@@ -75,8 +50,7 @@ TEST(Bmp, EveryGoodSuiteFileLoadsAndMatchesItsReference)
 
 TEST(Bmp, EveryBrokenSuiteFileIsRefused)
 {
-    std::vector<std::string> names = files_in(suite + "b", ".bmp");
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = suite_files(suite + "b", ".bmp");
     for (const std::string& name : names) {
         Image image;
         EXPECT_EQ(image_load_file((suite + "b/" + name).c_str(), &image), 0) << name;
@@ -86,8 +60,7 @@ TEST(Bmp, EveryBrokenSuiteFileIsRefused)
 
 TEST(Bmp, QuestionableSuiteFilesLoadOrAreRefusedWithoutHarm)
 {
-    std::vector<std::string> names = files_in(suite + "q", ".bmp");
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = suite_files(suite + "q", ".bmp");
     for (const std::string& name : names) {
         Image image;
         if (image_load_file((suite + "q/" + name).c_str(), &image)) {

@@ -1,6 +1,5 @@
 // The surface decoder: Pillow's public DDS files, read in place, and small surfaces
 // made here for each kind the game's textures use and for lying headers.
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,24 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/image.h"
+#include "tests/support/picture_suite.h"
 
 static const std::string suite = std::string(TORVANE_TESTDATA_DIR) + "/dds/";
-
-static std::vector<std::string> files_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    EXPECT_NE(dir, nullptr) << folder << " is missing";
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 // A PAM reference with 8-bit RGBA tuples.
 static bool read_pam(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba)
@@ -63,8 +47,7 @@ static bool read_pam(const std::string& path, int* width, int* height, std::vect
 
 TEST(Dds, EveryGoodSuiteFileMatchesItsReference)
 {
-    std::vector<std::string> names = files_in(suite + "good");
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = suite_files(suite + "good", ".dds");
     for (const std::string& name : names) {
         Image image;
         ASSERT_EQ(image_load_file((suite + "good/" + name).c_str(), &image), 1) << name;
@@ -74,22 +57,14 @@ TEST(Dds, EveryGoodSuiteFileMatchesItsReference)
             << name;
         ASSERT_EQ(image.width, width) << name;
         ASSERT_EQ(image.height, height) << name;
-        int worst = 0;
-        for (int i = 0; i < width * height; i++) {
-            uint32_t p = image.pixels[i];
-            int got[4] = {(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255), (int)(p >> 24)};
-            for (int c = 0; c < 4; c++)
-                worst = std::max(worst, abs(got[c] - rgba[(size_t)i * 4 + c]));
-        }
-        EXPECT_LE(worst, 4) << name;
+        EXPECT_LE(picture_difference(image, rgba, 4), 4) << name;
         image_free(&image);
     }
 }
 
 TEST(Dds, OtherSuiteFilesLoadOrAreRefusedWithoutHarm)
 {
-    std::vector<std::string> names = files_in(suite + "other");
-    ASSERT_FALSE(names.empty());
+    std::vector<std::string> names = suite_files(suite + "other", ".dds");
     for (const std::string& name : names) {
         Image image;
         if (image_load_file((suite + "other/" + name).c_str(), &image)) {

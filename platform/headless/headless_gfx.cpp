@@ -317,16 +317,6 @@ int gfx_texture_create(int width, int height, int levels, const uint32_t* argb)
     return -1;
 }
 
-int gfx_texture_load(const char* path, int levels)
-{
-    Image image;
-    if (!image_load_file(path, &image))
-        return -1;
-    int texture = gfx_texture_create(image.width, image.height, levels, image.pixels);
-    image_free(&image);
-    return texture;
-}
-
 void gfx_texture_release(int texture)
 {
     HeadlessTexture* found = find_texture(texture);
