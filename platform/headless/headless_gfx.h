@@ -85,7 +85,8 @@ extern int headless_in_scene;
 extern int headless_present_count;
 extern int headless_reset_count;         // gfx_reset calls
 // Misuse of the device: an unknown or released handle, drawing or locking a locked
-// buffer, a range outside a buffer, a begin or end out of turn. Tests expect 0.
+// buffer, a range outside a buffer or too few vertices, a begin or end out of turn,
+// text before the font is made. Tests expect 0.
 extern int headless_gfx_errors;
 
 // A fresh device: releases every texture and buffer, empties the list, clears the
