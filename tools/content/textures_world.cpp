@@ -251,7 +251,7 @@ static void sky_write(const char* path, const SkyLook& look, uint32_t seed)
         float elevation = fmaxf(1.5707963f * (1 - (y + 0.5f) / (height * horizon)), 0.03f);
         float distance = cosf(elevation) / sinf(elevation);
         for (int x = 0; x < width; x++) {
-            float n = noise_fbm(seed + 1, x / 48.0f, distance * 2.5f, width / 48, 4);
+            float n = noise_fbm(seed + 1, x / 64.0f, distance * 2.5f, width / 64, 4);
             float cover = (n - (1 - look.cloud_cover)) / 0.25f;
             if (cover > 0)
                 picture_blend(&image, x, y, look.cloud, fminf(cover, 1) * fminf(1, 0.3f + distance * 0.3f));
