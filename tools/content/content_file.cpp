@@ -66,6 +66,18 @@ void content_write(const std::string& relative, const void* data, size_t size)
         content_fail(path, "cannot write: %s", strerror(errno));
 }
 
+void bytes_put_u16(std::vector<uint8_t>* bytes, uint32_t value)
+{
+    bytes->push_back(value & 255);
+    bytes->push_back((value >> 8) & 255);
+}
+
+void bytes_put_u32(std::vector<uint8_t>* bytes, uint32_t value)
+{
+    bytes_put_u16(bytes, value & 0xffff);
+    bytes_put_u16(bytes, value >> 16);
+}
+
 Source source_read(const char* name)
 {
     Source source;

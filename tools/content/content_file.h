@@ -12,6 +12,9 @@
 void content_set_folders(const char* output, const char* sources);
 // Writes bytes to a path relative to the output folder, making its folders.
 void content_write(const std::string& relative, const void* data, size_t size);
+// Little-endian numbers appended to a file being built.
+void bytes_put_u16(std::vector<uint8_t>* bytes, uint32_t value);
+void bytes_put_u32(std::vector<uint8_t>* bytes, uint32_t value);
 // Ends the generator: "torvane-data: WHAT: message".
 [[noreturn]] void content_fail(const std::string& what, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -305,18 +305,6 @@ void picture_paste(Picture* image, const Picture& source, int x, int y)
             picture_blend(image, x + i, y + j, source.argb[(size_t)j * source.width + i], 1);
 }
 
-static void put_u16(std::vector<uint8_t>* bytes, uint32_t value)
-{
-    bytes->push_back(value & 255);
-    bytes->push_back((value >> 8) & 255);
-}
-
-static void put_u32(std::vector<uint8_t>* bytes, uint32_t value)
-{
-    put_u16(bytes, value & 0xffff);
-    put_u16(bytes, value >> 16);
-}
-
 void bmp_write(const std::string& relative, const Picture& image)
 {
     uint32_t row = ((uint32_t)image.width * 3 + 3) & ~3u;
@@ -324,20 +312,20 @@ void bmp_write(const std::string& relative, const Picture& image)
     std::vector<uint8_t> bytes;
     bytes.push_back('B');
     bytes.push_back('M');
-    put_u32(&bytes, 54 + pixels);           // file size
-    put_u32(&bytes, 0);
-    put_u32(&bytes, 54);                    // offset of the pixels
-    put_u32(&bytes, 40);                    // BITMAPINFOHEADER
-    put_u32(&bytes, image.width);
-    put_u32(&bytes, image.height);          // positive: bottom-up
-    put_u16(&bytes, 1);
-    put_u16(&bytes, 24);
-    put_u32(&bytes, 0);                     // BI_RGB
-    put_u32(&bytes, pixels);
-    put_u32(&bytes, 2835);                  // 72 dpi
-    put_u32(&bytes, 2835);
-    put_u32(&bytes, 0);
-    put_u32(&bytes, 0);
+    bytes_put_u32(&bytes, 54 + pixels);           // file size
+    bytes_put_u32(&bytes, 0);
+    bytes_put_u32(&bytes, 54);                    // offset of the pixels
+    bytes_put_u32(&bytes, 40);                    // BITMAPINFOHEADER
+    bytes_put_u32(&bytes, image.width);
+    bytes_put_u32(&bytes, image.height);          // positive: bottom-up
+    bytes_put_u16(&bytes, 1);
+    bytes_put_u16(&bytes, 24);
+    bytes_put_u32(&bytes, 0);                     // BI_RGB
+    bytes_put_u32(&bytes, pixels);
+    bytes_put_u32(&bytes, 2835);                  // 72 dpi
+    bytes_put_u32(&bytes, 2835);
+    bytes_put_u32(&bytes, 0);
+    bytes_put_u32(&bytes, 0);
     for (int y = image.height - 1; y >= 0; y--) {
         for (int x = 0; x < image.width; x++) {
             uint32_t c = image.argb[(size_t)y * image.width + x];
@@ -354,27 +342,27 @@ void bmp_write(const std::string& relative, const Picture& image)
 void dds_write(const std::string& relative, const Picture& image)
 {
     std::vector<uint8_t> bytes = {'D', 'D', 'S', ' '};
-    put_u32(&bytes, 124);                   // header size
-    put_u32(&bytes, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
-    put_u32(&bytes, image.height);
-    put_u32(&bytes, image.width);
-    put_u32(&bytes, image.width * 4);       // pitch
-    put_u32(&bytes, 0);                     // depth
-    put_u32(&bytes, 0);                     // mipmap count
+    bytes_put_u32(&bytes, 124);                   // header size
+    bytes_put_u32(&bytes, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+    bytes_put_u32(&bytes, image.height);
+    bytes_put_u32(&bytes, image.width);
+    bytes_put_u32(&bytes, image.width * 4);       // pitch
+    bytes_put_u32(&bytes, 0);                     // depth
+    bytes_put_u32(&bytes, 0);                     // mipmap count
     for (int i = 0; i < 11; i++)
-        put_u32(&bytes, 0);
-    put_u32(&bytes, 32);                    // pixel format size
-    put_u32(&bytes, 0x40 | 0x1);            // RGB with alpha
-    put_u32(&bytes, 0);
-    put_u32(&bytes, 32);
-    put_u32(&bytes, 0x00ff0000);
-    put_u32(&bytes, 0x0000ff00);
-    put_u32(&bytes, 0x000000ff);
-    put_u32(&bytes, 0xff000000);
-    put_u32(&bytes, 0x1000);                // a plain texture
+        bytes_put_u32(&bytes, 0);
+    bytes_put_u32(&bytes, 32);                    // pixel format size
+    bytes_put_u32(&bytes, 0x40 | 0x1);            // RGB with alpha
+    bytes_put_u32(&bytes, 0);
+    bytes_put_u32(&bytes, 32);
+    bytes_put_u32(&bytes, 0x00ff0000);
+    bytes_put_u32(&bytes, 0x0000ff00);
+    bytes_put_u32(&bytes, 0x000000ff);
+    bytes_put_u32(&bytes, 0xff000000);
+    bytes_put_u32(&bytes, 0x1000);                // a plain texture
     for (int i = 0; i < 4; i++)
-        put_u32(&bytes, 0);
+        bytes_put_u32(&bytes, 0);
     for (uint32_t c : image.argb)
-        put_u32(&bytes, c);                 // B, G, R, A in memory
+        bytes_put_u32(&bytes, c);                 // B, G, R, A in memory
     content_write(relative, bytes.data(), bytes.size());
 }

@@ -133,18 +133,6 @@ static Layer layer_read(const Source& source, const SourceLine& line, float leng
     return layer;
 }
 
-static void put_u16(std::vector<uint8_t>* bytes, uint32_t value)
-{
-    bytes->push_back(value & 255);
-    bytes->push_back((value >> 8) & 255);
-}
-
-static void put_u32(std::vector<uint8_t>* bytes, uint32_t value)
-{
-    put_u16(bytes, value & 0xffff);
-    put_u16(bytes, value >> 16);
-}
-
 static void wave_write(const std::string& relative, const std::vector<float>& samples)
 {
     float peak = 0;
@@ -153,24 +141,24 @@ static void wave_write(const std::string& relative, const std::vector<float>& sa
     float gain = peak > 0 ? 0.89f * 32767 / peak : 0;
     std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F'};
     uint32_t data_size = (uint32_t)samples.size() * 2;
-    put_u32(&bytes, 36 + data_size);
+    bytes_put_u32(&bytes, 36 + data_size);
     for (char c : std::string("WAVEfmt "))
         bytes.push_back((uint8_t)c);
-    put_u32(&bytes, 16);
-    put_u16(&bytes, 1);                 // PCM
-    put_u16(&bytes, 1);                 // mono
-    put_u32(&bytes, SOUND_RATE);
-    put_u32(&bytes, SOUND_RATE * 2);
-    put_u16(&bytes, 2);
-    put_u16(&bytes, 16);
+    bytes_put_u32(&bytes, 16);
+    bytes_put_u16(&bytes, 1);                 // PCM
+    bytes_put_u16(&bytes, 1);                 // mono
+    bytes_put_u32(&bytes, SOUND_RATE);
+    bytes_put_u32(&bytes, SOUND_RATE * 2);
+    bytes_put_u16(&bytes, 2);
+    bytes_put_u16(&bytes, 16);
     for (char c : std::string("data"))
         bytes.push_back((uint8_t)c);
-    put_u32(&bytes, data_size);
+    bytes_put_u32(&bytes, data_size);
     size_t fade = SOUND_RATE / 200;     // 5 ms at the end against a click
     for (size_t i = 0; i < samples.size(); i++) {
         size_t left = samples.size() - i;
         float s = samples[i] * gain * (left < fade ? (float)left / fade : 1);
-        put_u16(&bytes, (uint16_t)(int16_t)lrintf(s));
+        bytes_put_u16(&bytes, (uint16_t)(int16_t)lrintf(s));
     }
     content_write(relative, bytes.data(), bytes.size());
 }

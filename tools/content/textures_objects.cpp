@@ -53,6 +53,14 @@ static void paint_finish(Picture* image, const ObjectArea& a, uint32_t colour, i
     picture_rect(image, a.x0, a.y1 - 2, a.x1, a.y1, colour_with_alpha(colour_shade(colour, 0.5f), 160));
 }
 
+// Upright bars across a strip: magazine ribs, knurling.
+static void strip_bars(Picture* image, const ObjectArea& a, int first, int step, int width, int inset,
+                       uint32_t colour)
+{
+    for (int x = a.x0 + first; x < a.x1; x += step)
+        picture_rect(image, x, a.y0 + inset, x + width, a.y1 - inset, colour);
+}
+
 // Markings that make each strip read as what it is.
 static void paint_strip_details(Picture* image, int strip, const ObjectArea& a, uint32_t colour)
 {
@@ -60,15 +68,13 @@ static void paint_strip_details(Picture* image, int strip, const ObjectArea& a, 
     int h = a.y1 - a.y0;
     switch (strip) {
     case WS_RECEIVER:
-        for (int x = a.x0 + 40; x < a.x1; x += 64)
-            picture_rect(image, x, a.y0 + 3, x + 1, a.y1 - 3, dark);
+        strip_bars(image, a, 40, 64, 1, 3, dark);
         picture_rect(image, a.x0 + 90, a.y0 + h / 3, a.x0 + 130, a.y0 + 2 * h / 3, colour_rgb(12, 12, 12));
         for (int x = a.x0 + 12; x < a.x1; x += 80)
             picture_disc(image, x + 0.5f, a.y0 + h * 0.75f, 1.5f, light);
         break;
     case WS_MAGAZINE:
-        for (int x = a.x0 + 8; x < a.x1; x += 16)
-            picture_rect(image, x, a.y0 + 4, x + 2, a.y1 - 4, dark);
+        strip_bars(image, a, 8, 16, 2, 4, dark);
         break;
     case WS_GRIP:
         for (int x = a.x0; x < a.x1 + h; x += 5) {
@@ -80,8 +86,7 @@ static void paint_strip_details(Picture* image, int strip, const ObjectArea& a, 
         picture_rect(image, a.x0, a.y0 + h / 2 - 1, a.x1, a.y0 + h / 2 + 1, light);
         break;
     case WS_DETAIL:
-        for (int x = a.x0 + 4; x < a.x1; x += 10)
-            picture_rect(image, x, a.y0 + 6, x + 4, a.y1 - 6, dark);
+        strip_bars(image, a, 4, 10, 4, 6, dark);
         break;
     case WS_BRIGHT:
         picture_gradient(image, a.x0, a.y0, a.x1, a.y0 + h / 2, colour_with_alpha(light, 120),
