@@ -419,6 +419,7 @@ TEST(Content, ABrokenSourceStopsTheGeneratorNamingItsFileAndLine)
         {"people.txt", "#b02a3a", "#b02a3", "content/people.txt:"},
         {"weapons.txt", "box receiver  -1.6  3   -8", "box trigger  -1.6  3   -8", "content/weapons.txt:"},
         {"weapons.txt", "scale 118", "scale zero", "content/weapons.txt:"},
+        {"weapons.txt", "tilt=15", "tlit=15", "content/weapons.txt:"},
         {"sounds.txt", "tone 0.6 freq=180 to=60 decay=0.06", "tone 0.6 to=60 decay=0.06", "content/sounds.txt:"},
         {"briefing.txt", "target  #2a2a2a", "sniper  #2a2a2a", "content/briefing.txt:"},
         {"sounds.txt", nullptr, nullptr, "content/sounds.txt"},

@@ -184,3 +184,29 @@ uint32_t source_option_colour(const Source& source, const SourceLine& line, size
         source_fail(source, line, "%s=%s is not a colour #rrggbb", key, value.c_str());
     return colour;
 }
+
+float source_option_number(const Source& source, const SourceLine& line, size_t first, const char* key,
+                           float fallback)
+{
+    std::string value = source_option(source, line, first, key);
+    if (value.empty())
+        return fallback;
+    char* end = nullptr;
+    float number = strtof(value.c_str(), &end);
+    if (end == value.c_str() || *end != 0)
+        source_fail(source, line, "%s=%s is not a number", key, value.c_str());
+    return number;
+}
+
+void source_expect_keys(const Source& source, const SourceLine& line, size_t first,
+                        std::initializer_list<const char*> keys)
+{
+    for (size_t i = first; i < line.words.size(); i++) {
+        std::string key = line.words[i].substr(0, line.words[i].find('='));
+        bool known = false;
+        for (const char* k : keys)
+            known = known || key == k;
+        if (!known)
+            source_fail(source, line, "unknown key '%s'", key.c_str());
+    }
+}

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ void source_expect_words(const Source& source, const SourceLine& line, size_t co
 // a word without '=' fails.
 std::string source_option(const Source& source, const SourceLine& line, size_t first,
                           const char* key);
+// Fails when a key=value word from `first` on has a key not in `keys`, so that a
+// misspelt key is not silently ignored.
+void source_expect_keys(const Source& source, const SourceLine& line, size_t first,
+                        std::initializer_list<const char*> keys);
+// The same for a number, `fallback` when absent; a value that is not a number fails.
+float source_option_number(const Source& source, const SourceLine& line, size_t first, const char* key,
+                           float fallback);
 // The same for a colour value, `fallback` when absent.
 uint32_t source_option_colour(const Source& source, const SourceLine& line, size_t first,
                               const char* key, uint32_t fallback);

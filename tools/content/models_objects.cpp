@@ -57,8 +57,8 @@ static void weapon_box(Mesh* mesh, const Source& source, const SourceLine& line,
         if (high[i] <= low[i])
             source_fail(source, line, "a box needs low corner below high corner");
     }
-    std::string tilt_word = source_option(source, line, 8, "tilt");
-    float tilt = tilt_word.empty() ? 0 : strtof(tilt_word.c_str(), nullptr) * 0.017453293f;
+    source_expect_keys(source, line, 8, {"tilt"});
+    float tilt = source_option_number(source, line, 8, "tilt", 0) * 0.017453293f;
     float cy = (low[1] + high[1]) / 2, cz = (low[2] + high[2]) / 2;
     Vec3 corners[8];
     // Built in the model's own axes: +x of the aim frame is -x of the model and +z
@@ -84,10 +84,9 @@ static void weapon_cylinder(Mesh* mesh, const Source& source, const SourceLine& 
     Vec3 b = weapon_point(source_number(source, line, 5), source_number(source, line, 6),
                           source_number(source, line, 7), scale);
     float radius = source_number(source, line, 8);
-    std::string end_word = source_option(source, line, 9, "end");
-    std::string sides_word = source_option(source, line, 9, "sides");
-    float end_radius = end_word.empty() ? radius : strtof(end_word.c_str(), nullptr);
-    int sides = sides_word.empty() ? 8 : atoi(sides_word.c_str());
+    source_expect_keys(source, line, 9, {"end", "sides"});
+    float end_radius = source_option_number(source, line, 9, "end", radius);
+    int sides = (int)source_option_number(source, line, 9, "sides", 8);
     if (radius <= 0 || end_radius < 0 || sides < 4 || sides > 32 || sides % 2)
         source_fail(source, line, "a cylinder needs a radius above 0 and an even 4-32 sides");
     if (vec3_dot(b - a, b - a) <= 0)

@@ -1,7 +1,6 @@
 // The sounds, synthesised from the recipes of content/sounds.txt and written as
 // 16-bit PCM wave files under sound/.
 #include <math.h>
-#include <stdlib.h>
 
 #include "tools/content/content.h"
 #include "tools/content/content_file.h"
@@ -84,13 +83,9 @@ static void layer_add(const Layer& layer, std::vector<float>* samples, uint32_t 
 
 static float layer_key(const Source& source, const SourceLine& line, const char* key, float fallback)
 {
-    std::string value = source_option(source, line, 2, key);
-    if (value.empty())
-        return fallback;
-    char* end = nullptr;
-    float number = strtof(value.c_str(), &end);
-    if (*end != 0 || number < 0)
-        source_fail(source, line, "%s=%s is not a number of 0 or more", key, value.c_str());
+    float number = source_option_number(source, line, 2, key, fallback);
+    if (number < 0)
+        source_fail(source, line, "%s must be 0 or more", key);
     return number;
 }
 
@@ -106,15 +101,7 @@ static Layer layer_read(const Source& source, const SourceLine& line, float leng
         layer.kind = LK_RING;
     else
         source_fail(source, line, "unknown layer '%s'", kind.c_str());
-    static const char* const keys[] = {"start", "attack", "decay", "lowpass", "highpass", "peak", "freq", "to"};
-    for (size_t i = 2; i < line.words.size(); i++) {
-        std::string key = line.words[i].substr(0, line.words[i].find('='));
-        bool known = false;
-        for (const char* k : keys)
-            known = known || key == k;
-        if (!known)
-            source_fail(source, line, "unknown key '%s'", key.c_str());
-    }
+    source_expect_keys(source, line, 2, {"start", "attack", "decay", "lowpass", "highpass", "peak", "freq", "to"});
     layer.amplitude = source_number(source, line, 1);
     layer.start = layer_key(source, line, "start", 0);
     layer.attack = layer_key(source, line, "attack", 0);

@@ -483,15 +483,9 @@ static PersonLook person_look(const Source& source, const SourceLine& line)
                           &look.badge, &look.blood, &look.eyes, &look.skirt, &look.gloves, &look.scarf};
     for (size_t k = 0; k < sizeof keys / sizeof keys[0]; k++)
         *fields[k] = source_option_colour(source, line, 7, keys[k], 0);
-    // Every key must be a known one, so that a misspelt key is not silently ignored.
-    for (size_t i = 7; i < line.words.size(); i++) {
-        std::string key = line.words[i].substr(0, line.words[i].find('='));
-        bool known = key == "sleeves" || key == "lettering";
-        for (const char* k : keys)
-            known = known || key == k;
-        if (!known)
-            source_fail(source, line, "unknown key '%s'", key.c_str());
-    }
+    source_expect_keys(source, line, 7, {"sleeves", "lettering", "camo", "camo2", "gear", "headgear", "visor",
+                                         "mask", "shirt", "tie", "print", "stripes", "glasses", "beard", "badge",
+                                         "blood", "eyes", "skirt", "gloves", "scarf"});
     look.lettering = source_option(source, line, 7, "lettering");
     if (look.style == ST_ROBOT && !look.eyes)
         look.eyes = colour_rgb(255, 40, 20);
