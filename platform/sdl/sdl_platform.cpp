@@ -16,6 +16,10 @@ static float virtual_x = SCREEN_WIDTH / 2, virtual_y = SCREEN_HEIGHT / 2;
 
 // Virtual-key code -> SDL scancode, for every key the game can see.
 static SDL_Scancode key_scancodes[256][2];
+// Keys and buttons that went down since the last key snapshot: a tap shorter than
+// a frame still shows as down in one snapshot.
+static Uint8 tapped_keys[SDL_NUM_SCANCODES];
+static Uint32 tapped_buttons;
 
 static void map_key(int code, SDL_Scancode first, SDL_Scancode second = SDL_SCANCODE_UNKNOWN)
 {
@@ -152,6 +156,10 @@ int platform_poll_event(void)
         return PE_NONE;
     if (event.type == SDL_QUIT)
         return PE_QUIT;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode < SDL_NUM_SCANCODES)
+        tapped_keys[event.key.keysym.scancode] = 1;
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        tapped_buttons |= SDL_BUTTON(event.button.button);
     if (event.type == SDL_MOUSEMOTION && relative_mouse) {
         float scale, offset_x, offset_y;
         picture_in_window(&scale, &offset_x, &offset_y);
@@ -177,11 +185,13 @@ void platform_read_keys(uint8_t keys[256])
     for (int code = 0; code < 256; code++) {
         int down = 0;
         for (SDL_Scancode scancode : key_scancodes[code])
-            if (scancode != SDL_SCANCODE_UNKNOWN && state[scancode])
+            if (scancode != SDL_SCANCODE_UNKNOWN && (state[scancode] || tapped_keys[scancode]))
                 down = 1;
         keys[code] = down ? 0x80 : 0;
     }
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | tapped_buttons;
+    memset(tapped_keys, 0, sizeof tapped_keys);
+    tapped_buttons = 0;
     keys[VK_LBUTTON] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
     keys[VK_RBUTTON] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
 }
