@@ -87,6 +87,9 @@ TEST_F(SoundProbe, VolumeFallsWithDistanceFromTheCamera)
         {0, 0, 33.34f, 100, 0, 0},  // t = 100.02: nothing
         {34, 0, 0, 65, 0, 0},
         {0, 0, 0, 200, 1, -56},     // the base volume is a signed byte
+        {NAN, 0, 0, 100, 0, 0},     // a position gone bad plays nothing
+        {0, INFINITY, 0, 100, 0, 0},
+        {0, 0, -INFINITY, 100, 0, 0},
     };
     config.sound_on = 1;
     camera_x = 1;
