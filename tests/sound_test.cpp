@@ -165,6 +165,12 @@ TEST_F(SoundProbe, AFailedInitialisationSilencesTheRun)
 
 TEST(SoundLibrary, AMissingOrIncompleteModuleDoesNotLoad)
 {
+    // Held open here so that its record outlives the game's refusal.
+    void* incomplete = platform_library_open(SOUND_PROBE_INCOMPLETE_PATH);
+    ASSERT_NE(incomplete, nullptr);
+    ProbeLog* incomplete_log = (ProbeLog*)platform_library_symbol(incomplete, "probe_log");
+    ASSERT_NE(incomplete_log, nullptr);
+    incomplete_log->call_count = 0;
     for (const char* path : {"/nonexistent/ezds.so", SOUND_PROBE_INCOMPLETE_PATH, ""}) {
         sound_set_library_path(path[0] ? path : "/nonexistent");
         EXPECT_EQ(sound_library_load(), 0) << path;
@@ -177,7 +183,9 @@ TEST(SoundLibrary, AMissingOrIncompleteModuleDoesNotLoad)
         sound_end();
         sound_library_free();
     }
+    EXPECT_EQ(incomplete_log->call_count, 0);
     sound_set_library_path(nullptr);
+    platform_library_close(incomplete);
 }
 
 std::string copy_file(const std::string& from, const std::string& to)
