@@ -132,6 +132,14 @@ TEST_F(Effects, EffectsAreDrawnFarthestFirstAndEqualDepthsInIndexOrder)
     EXPECT_EQ(order(), (std::vector<int>{1, 3, 0, 4, 6}));
 }
 
+TEST_F(Effects, AnEffectAtANaNPositionIsNeverDrawnAndLeavesTheOrderAlone)
+{
+    spawn_at(NAN, 0, 3);    // 0: first in the search, where a NaN depth would stick
+    spawn_at(0, 0, 2);      // 1
+    spawn_at(0, 0, 5);      // 2
+    EXPECT_EQ(order(), (std::vector<int>{2, 1}));
+}
+
 TEST_F(Effects, DepthIsMeasuredAlongTheCameraView)
 {
     camera_x = 1;
