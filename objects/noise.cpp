@@ -19,7 +19,8 @@ int noise_add(float x, float y, float z, float radius, int tag)
 int noise_heard(int side, float x, float y, float z)
 {
     for (const NoiseEvent& noise : noise_events) {
-        // The tag read as a signed byte: 255 is -1 + 1, a side nobody belongs to.
+        // The tag read as a signed byte, less one: a sideless noise (255) reads as
+        // side -2, foreign to everybody but a person of side -2.
         if (!noise.tag || (int8_t)noise.tag - 1 == side)
             continue;
         float dx = noise.x - x, dy = noise.y - y, dz = noise.z - z;

@@ -41,6 +41,7 @@ TEST(Noise, ANoiseIsHeardWithinItsRadiusByEverySideButItsOwn)
         {3, 0, 4.01f, 0},
         {NOISE_NO_SIDE, 0, 3.9f, 1}, // a sideless noise is foreign to everybody
         {NOISE_NO_SIDE, 2, 3.9f, 1},
+        {NOISE_NO_SIDE, -2, 1.0f, 0},  // 255 read as a signed byte is -2 + 1
         {1, 0, 0.5f, 0},
         {1, 1, 0.5f, 1},
     };
