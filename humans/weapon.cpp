@@ -32,7 +32,7 @@ const WeaponSpec weapon_specs[WEAPON_COUNT] = {
 };
 
 // Shown by the HUD for the weapon in hand; the empty hand and the case are padded
-// to the width of the longest names.
+// with spaces to 12 characters.
 const char* const weapon_names[WEAPON_COUNT] = {
     "NONE        ",
     "H&K UMP.45",
