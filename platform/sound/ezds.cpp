@@ -62,9 +62,15 @@ int DSplay(int slot, int volume, int reserved)
     (void)reserved;
     if (!ready || !slot_valid(slot) || !slots[slot])
         return 0;
+    // Every voice busy: the oldest sound gives way. A voice number of -1 would
+    // address every channel at once, so a voice that freed up meanwhile is taken.
     int voice = Mix_GroupAvailable(-1);
     if (voice < 0) {
         voice = Mix_GroupOldest(-1);
+        if (voice < 0)
+            voice = Mix_GroupAvailable(-1);
+        if (voice < 0)
+            return 0;
         Mix_HaltChannel(voice);
     }
     Mix_Volume(voice, volume_to_amplitude(volume));
