@@ -188,6 +188,33 @@ TEST(Bmp, AnOs2HeaderWithThreeByteColoursDecodes)
     EXPECT_EQ(decode(bytes), expected);
 }
 
+TEST(Bmp, AnAlphaMaskAfterTheEndOfTheFileIsNotRead)
+{
+    // A 52-byte header holds three masks; alpha bit fields put the fourth after it.
+    // Here the file ends with the header (its pixels are the header's own bytes),
+    // and the memory after it holds a mask that would pass if it were read.
+    std::vector<uint8_t> bytes(14 + 52 + 4, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put_u32(&bytes, 10, 14);
+    put_u32(&bytes, 14, 52);
+    put_u32(&bytes, 18, 1);
+    put_u32(&bytes, 22, 1);
+    bytes[26] = 1;
+    bytes[28] = 32;
+    put_u32(&bytes, 30, 6);
+    put_u32(&bytes, 54, 0xFF0000);
+    put_u32(&bytes, 58, 0xFF00);
+    put_u32(&bytes, 62, 0xFF);
+    put_u32(&bytes, 66, 0xFF000000);
+    Image image;
+    EXPECT_EQ(bmp_decode(bytes.data(), 14 + 52, &image), 0);
+    EXPECT_EQ(image.pixels, nullptr);
+    // With the mask inside the file the same picture decodes.
+    ASSERT_EQ(bmp_decode(bytes.data(), bytes.size(), &image), 1);
+    image_free(&image);
+}
+
 TEST(Bmp, FilesThatLieAreRefused)
 {
     BmpFixture good = {3, 2, 8, 0, four_colours, {}, {3, 3, 3, 0, 1, 2, 0, 0}};

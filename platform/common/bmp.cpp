@@ -159,16 +159,15 @@ static int read_info(const uint8_t* data, size_t size, BmpInfo* info, size_t* pi
     size_t palette_at = BMP_FILE_HEADER + header_size;
     int bit_fields = info->compression == BI_BITFIELDS || info->compression == BI_ALPHABITFIELDS;
     if (bit_fields) {
-        // Masks inside a v2+ header, or just after a 40-byte one.
+        // The masks follow the first 40 bytes of the header: inside a v2+ header, just
+        // after a 40-byte one, and the alpha mask of a 52-byte one after the header.
         int mask_count = info->compression == BI_ALPHABITFIELDS || header_size >= 56 ? 4 : 3;
         const uint8_t* m = h + 40;
-        if (header_size == 40) {
-            if (palette_at + 4 * (size_t)mask_count > size)
-                return 0;
-            palette_at += 4 * (size_t)mask_count;
-        } else if (header_size < 52) {
+        size_t masks_end = BMP_FILE_HEADER + 40 + 4 * (size_t)mask_count;
+        if (masks_end > size)
             return 0;
-        }
+        if (masks_end > palette_at)
+            palette_at = masks_end;
         for (int i = 0; i < mask_count; i++)
             masks[i] = read_u32(m + 4 * i);
     }
