@@ -131,6 +131,22 @@ TEST(XFile, TrianglesAreGroupedBySubsetInFileOrder)
     xfile_free(&mesh);
 }
 
+TEST(XFile, TheSubsetsOfAllMeshesTogetherAreLimited)
+{
+    // Each mesh may claim up to the limit of materials; a file of many such meshes
+    // must not add up past it.
+    const std::string full = "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { " +
+                             std::to_string(XFILE_SUBSET_MAX) + "; 1; 0;; } }\n";
+    const std::string plain = "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n";
+    XMesh mesh;
+    ASSERT_EQ(parse(header + full, &mesh), 1);
+    EXPECT_EQ(mesh.subset_count, XFILE_SUBSET_MAX);
+    xfile_free(&mesh);
+    EXPECT_EQ(parse(header + full + plain, &mesh), 0);
+    EXPECT_EQ(parse(header + plain + full, &mesh), 0);
+    EXPECT_EQ(mesh.vertices, nullptr);
+}
+
 TEST(XFile, MalformedFilesAreRefused)
 {
     const std::string triangle = "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;";

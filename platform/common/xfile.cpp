@@ -9,7 +9,7 @@
 #include "platform/common/file_bytes.h"
 #include "platform/gfx.h"
 
-enum { XFILE_FRAME_DEPTH_MAX = 64, XFILE_MATERIAL_MAX = 65535 };
+enum { XFILE_FRAME_DEPTH_MAX = 64 };
 
 enum XTokenKind { XT_END, XT_WORD, XT_OPEN, XT_CLOSE, XT_GUID, XT_STRING, XT_BAD };
 
@@ -218,7 +218,7 @@ static int read_texture_coords(XReader* r, int first_vertex, int vertex_count)
 static int read_material_list(XReader* r, int* polygon_materials, int polygon_count, int* material_count)
 {
     int face_count;
-    if (!read_int(r, 0, XFILE_MATERIAL_MAX, material_count) || !read_int(r, 0, polygon_count, &face_count))
+    if (!read_int(r, 0, XFILE_SUBSET_MAX, material_count) || !read_int(r, 0, polygon_count, &face_count))
         return 0;
     int material = 0;
     for (int i = 0; i < face_count; i++) {
@@ -289,10 +289,14 @@ static int read_mesh(XReader* r)
         if (!ok)
             break;
     }
+    // Many meshes of many materials each must not add up past the limit.
+    int subsets = material_count > 0 ? material_count : 1;
+    if (ok && subsets > XFILE_SUBSET_MAX - r->subset_count)
+        ok = 0;
     if (ok) {
         for (int t = first_triangle; t < r->triangle_count; t++)
             r->triangle_subsets[t] = r->subset_count + polygon_materials[r->triangle_subsets[t]];
-        r->subset_count += material_count > 0 ? material_count : 1;
+        r->subset_count += subsets;
     }
     free(polygon_materials);
     return ok;

@@ -9,7 +9,13 @@
 
 #include <stddef.h>
 
-enum { XFILE_VERTEX_MAX = 65535, XFILE_TRIANGLE_MAX = 262144, XFILE_SIZE_MAX = 64 << 20 };
+// Limits of one file, all its meshes together.
+enum {
+    XFILE_VERTEX_MAX = 65535,
+    XFILE_TRIANGLE_MAX = 262144,
+    XFILE_SUBSET_MAX = 65535,
+    XFILE_SIZE_MAX = 64 << 20
+};
 
 struct XVertex {
     float x, y, z;
