@@ -1,6 +1,6 @@
 // The OpenGL device drawn for real under a virtual display and read back: a
-// textured, fogged, alpha-blended quad, culling, screen rectangles on whole pixels,
-// and the font.
+// textured, fogged, alpha-blended quad, culling, the depth range, screen rectangles
+// on whole pixels, and the font.
 #include <math.h>
 #include <stdlib.h>
 
@@ -118,6 +118,29 @@ TEST_F(GlScreenshot, CounterClockwiseTrianglesAreCulledAndAlphaTestedFragmentsDr
     gfx_draw_screen(GP_TRIANGLE_FAN, faint, 4);
     expect_colour(25, 25, 0x00FF00);
     gfx_set_state(GFX_ALPHA_TEST, 0);
+    gfx_end_scene();
+    gfx_present();
+}
+
+TEST_F(GlScreenshot, DepthRunsFromZeroAtTheNearPlaneToOne)
+{
+    // With identity transforms a vertex's z is its depth.
+    struct Layer {
+        float z;
+        uint32_t colour, expected;
+    } layers[] = {
+        {-0.25f, 0xFFFF0000u, 0x0000FF},  // in front of the near plane: clipped
+        {0.75f, 0xFF00FF00u, 0x00FF00},
+        {0.9f, 0xFFFF0000u, 0x00FF00},    // behind the green one
+        {0.0f, 0xFFFFFFFFu, 0xFFFFFF},    // on the near plane itself
+    };
+    for (const Layer& layer : layers) {
+        const GfxVertex triangle[3] = {{-0.5f, -0.5f, layer.z, layer.colour, 0, 0},
+                                       {-0.5f, 0.5f, layer.z, layer.colour, 0, 0},
+                                       {0.5f, -0.5f, layer.z, layer.colour, 0, 0}};
+        gfx_draw(GP_TRIANGLE_LIST, triangle, 3);
+        expect_colour(300, 260, layer.expected);
+    }
     gfx_end_scene();
     gfx_present();
 }
