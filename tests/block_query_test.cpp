@@ -78,10 +78,8 @@ TEST_F(BlockQueryTest, BlockWithAFaceWithoutNormalHoldsNoPoint)
     EXPECT_EQ(block_point_inside(5, 5, 5), 0);
 }
 
-// The queries skip most arithmetic far from a face; this checks them against the
-// definition (the angle between the way to each face centre and its normal) on a
-// turned, tilted block, with points close to its faces and on their normal lines.
-TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
+// A box turned about a slanted axis, so that no face plane lies along an axis.
+Block turned_box(void)
 {
     Block turned = box(-3, -2, -4, 3, 2, 4);
     Vec3 axis = {1, 2, 3};
@@ -93,7 +91,15 @@ TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
         turned.y[corner] = p.y;
         turned.z[corner] = p.z;
     }
-    load({turned});
+    return turned;
+}
+
+// The queries skip most arithmetic far from a face; this checks them against the
+// definition (the angle between the way to each face centre and its normal) on a
+// turned, tilted block, with points close to its faces and on their normal lines.
+TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
+{
+    load({turned_box()});
     ASSERT_EQ(block_x_bands[0], 0xF);
     ASSERT_EQ(block_z_bands[0], 0xF);
 
@@ -222,6 +228,29 @@ TEST_F(BlockQueryTest, QueriesAgreeWithThePlainWalkOnAFullMap)
     }
     EXPECT_GT(hits, 300);
     EXPECT_GT(inside, 100);
+}
+
+// A segment lying in a face's plane has both ends at plane distances that are mere
+// rounding, and its computed crossing with that plane may still fall between its
+// ends and lead into the block.
+TEST_F(BlockQueryTest, SegmentsLyingInAFacePlaneAgreeWithThePlainWalk)
+{
+    load({turned_box()});
+    random_seed(5);
+    auto unit = [] { return random_next() / 32767.0f * 2 - 1; };
+    int hits = 0;
+    for (int i = 0; i < 6000; i++) {
+        int face = i % 6;
+        const Vec3& n = block_face_normals[face];
+        Vec3 a = vec3_add(block_face_centres[face], vec3_scale(vec3_cross(n, {unit(), unit(), unit()}), 4 * unit()));
+        Vec3 b = vec3_add(a, vec3_scale(vec3_cross(n, {unit(), unit(), unit()}), 6 * unit()));
+        Vec3 expected_hit = {}, hit = {};
+        int expected = segment_hit_by_definition(a, b, &expected_hit);
+        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
+        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
+        hits += expected >= 0;
+    }
+    EXPECT_GT(hits, 10);
 }
 
 TEST_F(BlockQueryTest, ContainingBlockReportsTheFaceThePointCameInThrough)

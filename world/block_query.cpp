@@ -93,11 +93,16 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     if (cell != block_cell(b.x, b.z))
         cell = BLOCK_CELL_ALL;
 
+    // Rounding in a plane distance or a crossing grows with the size of the numbers.
+    float size = block_extent + fabsf(a.x) + fabsf(a.y) + fabsf(a.z) + fabsf(b.x) + fabsf(b.y) +
+                 fabsf(b.z);
     // A point near the segment lies in front of a face whose plane both ends are in
     // front of by this much: it covers the thousandth-of-a-unit step, the slack of
     // the angle test (about 3.3e-7 of the way to the face centre) and rounding.
-    float margin = 0.003f + 2e-6f * (block_extent + fabsf(a.x) + fabsf(a.y) + fabsf(a.z) +
-                                     fabsf(b.x) + fabsf(b.y) + fabsf(b.z));
+    float margin = 0.003f + 2e-6f * size;
+    // Plane distances this small may be rounding alone: a segment lying in a face's
+    // plane may still have its computed crossing between its ends.
+    float noise = 1e-5f * size;
 
     int best = -1;
     float best_distance = 0;
@@ -113,7 +118,8 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
             if (from_a > margin && from_b > margin)
                 break;
             // Both ends clearly on one side: the crossing lies well outside the segment.
-            if (from_a * from_b > 0 && fminf(fabsf(from_a), fabsf(from_b)) > 0.01f * fabsf(from_a - from_b))
+            if (from_a * from_b > 0 &&
+                fminf(fabsf(from_a), fabsf(from_b)) > 0.01f * fabsf(from_a - from_b) + noise)
                 continue;
             Vec3 crossing;
             if (!plane_intersect_line(crossing, plane, a, b))
