@@ -131,6 +131,36 @@ TEST(XFile, TrianglesAreGroupedBySubsetInFileOrder)
     xfile_free(&mesh);
 }
 
+// A triangle's mesh with extra unused vertices, inside frames nested depth deep.
+static std::string nested_mesh(int depth, int vertex_count)
+{
+    std::string text = header;
+    for (int i = 0; i < depth; i++)
+        text += "Frame F { ";
+    text += "Mesh { " + std::to_string(vertex_count) + ";";
+    for (int i = 0; i < vertex_count; i++)
+        text += " 0;0;0;,";
+    text += "; 1; 3;0,1,2;; }";
+    for (int i = 0; i < depth; i++)
+        text += " }";
+    return text;
+}
+
+TEST(XFile, FrameDepthAndVertexCountLoadUpToTheirLimitsAndNoFurther)
+{
+    struct Case {
+        int depth, vertex_count, loads;
+    } cases[] = {
+        {64, 3, 1}, {65, 3, 0}, {0, XFILE_VERTEX_MAX, 1}, {0, XFILE_VERTEX_MAX + 1, 0},
+    };
+    for (const Case& c : cases) {
+        XMesh mesh;
+        EXPECT_EQ(parse(nested_mesh(c.depth, c.vertex_count), &mesh), c.loads)
+            << c.depth << " frames, " << c.vertex_count << " vertices";
+        xfile_free(&mesh);
+    }
+}
+
 TEST(XFile, TheSubsetsOfAllMeshesTogetherAreLimited)
 {
     // Each mesh may claim up to the limit of materials; a file of many such meshes
