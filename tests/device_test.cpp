@@ -142,7 +142,7 @@ TEST_F(Device, ReleasingTheDeviceEmptiesEverySlot)
     EXPECT_EQ(headless_device_created, 0);
 }
 
-TEST_F(Device, LoadingAModelReplacesTheOldOneAndAMissingFileLeavesItEmpty)
+TEST_F(Device, LoadingAModelReplacesTheOldOneAndAMissingFileOrOtherFormatLeavesItEmpty)
 {
     ASSERT_EQ(create_device(), 1);
     write("data/model/leg.x", quad_x(0));
@@ -156,6 +156,11 @@ TEST_F(Device, LoadingAModelReplacesTheOldOneAndAMissingFileLeavesItEmpty)
     EXPECT_EQ(models[1].mesh.vertex_count, 0);
     EXPECT_EQ(headless_vbuffer_count(), 0);
     load_model("./data/model/leg.x", MODEL_COUNT, MODEL_VERTEX_FORMAT);  // no such model
+    EXPECT_EQ(headless_vbuffer_count(), 0);
+    // Models are kept only as position and one texture coordinate.
+    load_model("./data/model/leg.x", 1, MODEL_VERTEX_FORMAT);
+    load_model("./data/model/leg.x", 1, 0x112);
+    EXPECT_EQ(models[1].mesh.vertex_count, 0);
     EXPECT_EQ(headless_vbuffer_count(), 0);
 }
 
