@@ -1,0 +1,124 @@
+#include "fuzz/fuzz_seeds.h"
+
+#include <string.h>
+
+#include "tests/support/block_fixture.h"
+#include "world/point.h"
+
+static std::vector<std::string> block_seeds(void)
+{
+    static const char* const names[10] = {"wall.bmp", "floor.dds", nullptr, "crate\\side.bmp", "map.bd1"};
+    std::vector<std::string> seeds;
+    // One box, the example every map starts from.
+    Block box = block_fixture_box(0, 0, 0, 100, 50, 80);
+    seeds.push_back(block_fixture_file(&box, 1, 1, names));
+    // Faces on several textures, one of them on no texture at all (not drawn).
+    Block three[3] = {block_fixture_box(-300, 0, -300, -100, 40, -100, 0),
+                      block_fixture_box(100, 0, 100, 300, 80, 300, 3),
+                      block_fixture_box(-50, -20, 200, 50, 0, 400, 12)};
+    three[1].texture[4] = 9;
+    seeds.push_back(block_fixture_file(three, 3, 3, names));
+    // No blocks at all.
+    seeds.push_back(block_fixture_file(nullptr, 0, 0));
+    // A top face whose first two corners are one point, and a side whose first three
+    // corners lie on one line.
+    Block flat[2] = {block_fixture_box(0, 0, 0, 10, 10, 10), block_fixture_box(20, 0, 0, 30, 10, 10)};
+    flat[0].x[1] = flat[0].x[0];
+    flat[0].z[1] = flat[0].z[0];
+    flat[1].y[5] = flat[1].y[1];
+    flat[1].x[5] = flat[1].x[1] + 10;
+    seeds.push_back(block_fixture_file(flat, 2, 2, names));
+    // A count above the records the file holds.
+    seeds.push_back(block_fixture_file(three, 2, 200, names));
+    // A whole town of 160 blocks.
+    std::vector<Block> town = block_fixture_town();
+    seeds.push_back(block_fixture_file(town.data(), (int)town.size(), (int)town.size(), names));
+    return seeds;
+}
+
+struct SeedPoint {
+    float x, y, z, angle;
+    int kind, p1, p2, label;  // stored as single bytes
+};
+
+// A .pd1 file: the count as stored, then the records.
+static std::string point_file(const SeedPoint* list, int record_count, int stored_count)
+{
+    std::string bytes;
+    bytes.push_back((char)(stored_count & 0xFF));
+    bytes.push_back((char)((stored_count >> 8) & 0xFF));
+    for (int i = 0; i < record_count; i++) {
+        const SeedPoint& point = list[i];
+        for (float value : {point.x, point.y, point.z, point.angle}) {
+            uint32_t bits;
+            memcpy(&bits, &value, sizeof bits);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back((char)(bits >> shift));
+        }
+        for (int value : {point.kind, point.p1, point.p2, point.label})
+            bytes.push_back((char)value);
+    }
+    return bytes;
+}
+
+static const char mission_messages[] =
+    "Clear the warehouse.\r\n"
+    "The hostage is upstairs.\n"
+    "\n"
+    "A line of exactly seventy-two characters fills one slot of the table, so\n"
+    "The last line has no line feed";
+
+static std::vector<std::string> point_seeds(void)
+{
+    // A small mission: a human type, the player and a guard on a patrol loop, a weapon
+    // and an article, and three event chains.
+    static const SeedPoint mission[] = {
+        {0, 0, 0, 0, PT_HUMAN_TYPE, 3, 1, 10},
+        {100, 0, 50, 1.5f, PT_PERSON, 10, 20, 0},
+        {300, 0, 300, 0, PT_PATH, 0, 21, 20},
+        {-300, 0, 300, 3.1f, PT_PATH, 2, 20, 21},
+        {200, 0, -200, 0, PT_PERSON_EMPTY, 10, 22, 1},
+        {50, 10, 50, 0.5f, PT_WEAPON, 4, 200, 30},
+        {-50, 100, -50, 0, PT_ARTICLE, 2, 1, 31},
+        {0, 0, 0, 0, PT_BRANCH, 20, 21, 22},
+        {0, 0, 0, 0, PT_MESSAGE, 0, 40, -100},
+        {0, 0, 0, 0, PT_WAIT_DEATH, 1, 41, 40},
+        {0, 0, 0, 0, PT_SUCCESS, 0, 0, 41},
+        {0, 0, 0, 0, PT_WAIT_TIME, 5, 42, -110},
+        {0, 0, 0, 0, PT_FAILURE, 0, 0, 42},
+        {0, 0, 0, 0, PT_MESSAGE, 15, 99, -120},
+        {0, 0, 0, 0, 9, 0, 0, 50},
+    };
+    int count = (int)(sizeof mission / sizeof mission[0]);
+    std::vector<std::string> seeds;
+    // Each seed is a point file followed by its message file.
+    seeds.push_back(point_file(mission, count, count) + mission_messages);
+    seeds.push_back(point_file(mission, count, count));
+    seeds.push_back(point_file(nullptr, 0, 0) + mission_messages);
+    seeds.push_back(point_file(mission, 4, 300));
+    seeds.push_back(point_file(mission, 3, -1) + "one line\n");
+    return seeds;
+}
+
+static std::vector<std::string> message_seeds(void)
+{
+    std::vector<std::string> seeds = {"", mission_messages};
+    std::string many;
+    for (int line = 0; line < MESSAGE_LINE_COUNT + 2; line++)
+        many += "line " + std::to_string(line) + "\n";
+    seeds.push_back(many);
+    seeds.push_back(std::string(200, 'w') + "\r\nlone\rreturn\r\n" + std::string(72, 'x') + "\n\n");
+    seeds.push_back(std::string("nul\0inside\n\xe3\x81\x82\xff\n", 17));
+    return seeds;
+}
+
+std::vector<std::string> fuzz_seeds(const char* target)
+{
+    if (strcmp(target, "block") == 0)
+        return block_seeds();
+    if (strcmp(target, "points") == 0)
+        return point_seeds();
+    if (strcmp(target, "messages") == 0)
+        return message_seeds();
+    return {};
+}

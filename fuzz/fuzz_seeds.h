@@ -1,0 +1,9 @@
+// Small valid files the replay programs and scripts/fuzz start from for the formats
+// the game data does not hold yet: maps, mission points and message files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The built-in seeds of a target ("block", "points", "messages"); none for the others.
+std::vector<std::string> fuzz_seeds(const char* target);
