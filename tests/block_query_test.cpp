@@ -253,6 +253,51 @@ TEST_F(BlockQueryTest, SegmentsLyingInAFacePlaneAgreeWithThePlainWalk)
     EXPECT_GT(hits, 10);
 }
 
+// A point straight out from a slanted face's centre may count as behind it (the
+// cosine rounds below -1, an angle of 0), so a segment wholly in front of that face
+// can still enter the block through another face's plane, out in the open.
+TEST_F(BlockQueryTest, SegmentsNearASlantedFacesNormalLineAgreeWithThePlainWalk)
+{
+    // A wedge 4 units wide whose top rises toward +x; the top's normal line leans
+    // toward -x and crosses the plane of the -x side about 6 units out.
+    Block wedge = box(-2, -2, -2, 2, 2, 2);
+    for (int k = 0; k < 4; k++)
+        wedge.y[k] += wedge.x[k] > 0 ? 7 : -7;  // file units
+    load({wedge});
+    const Vec3 centre = block_face_centres[TOP], n = block_face_normals[TOP];
+    Vec3 meeting = {};
+    ASSERT_EQ(plane_intersect_line(meeting, block_face_planes[LOW_X], centre, vec3_add(centre, n)), 1);
+    const float height = vec3_dot(vec3_sub(meeting, centre), n);
+    ASSERT_NEAR(height, 6.05f, 0.01f);
+
+    const Plane& side = block_face_planes[LOW_X];
+    auto beyond_side = [&](const Vec3& p) { return side.a * p.x + side.b * p.y + side.c * p.z + side.d; };
+    random_seed(6);
+    auto unit = [] { return random_next() / 32767.0f * 2 - 1; };
+    int hits = 0;
+    for (int i = 0; i < 4000; i++) {
+        // A point on the normal line, just inside the -x side's plane...
+        Vec3 q = vec3_add(centre, vec3_scale(n, height + 0.004f * unit()));
+        float beyond = beyond_side(q);
+        if (beyond > 0 || beyond < -0.001f)
+            continue;
+        // ...reached a thousandth of a unit after a segment crosses that plane.
+        Vec3 way = {1 + 0.3f * unit(), 0.3f * unit(), 0.3f * unit()};
+        vec3_normalize(way);
+        Vec3 crossing = vec3_sub(q, vec3_scale(way, 0.001f));
+        crossing = vec3_sub(crossing, vec3_scale(way, beyond_side(crossing) / vec3_dot(way, {side.a, side.b, side.c})));
+        Vec3 a = vec3_sub(crossing, vec3_scale(way, 0.1f + unit() * unit()));
+        Vec3 b = vec3_add(crossing, vec3_scale(way, 0.1f + unit() * unit()));
+        Vec3 expected_hit = {}, hit = {};
+        int expected = segment_hit_by_definition(a, b, &expected_hit);
+        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
+        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
+        hits += expected >= 0;
+    }
+    // Many of these segments enter the wedge out in the open, by the rounding.
+    EXPECT_GT(hits, 20);
+}
+
 TEST_F(BlockQueryTest, ContainingBlockReportsTheFaceThePointCameInThrough)
 {
     load({cube()});

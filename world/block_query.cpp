@@ -79,6 +79,39 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
     return found;
 }
 
+// A point straight out from a face centre may count as behind the face: the cosine
+// of its way to the centre can round below -1, whose angle is taken as 0. That needs
+// a slanted face (square to an axis, the cosine is one coordinate of a normalised
+// vector, never beyond 1) and a point within a thousandth of a radian of the face's
+// normal line. This tells whether a segment in front of the face by the distances
+// given may come that near.
+static int passes_near_normal_line(int face, const Vec3& a, const Vec3& b, float length,
+                                   float from_a, float from_b, float margin)
+{
+    const Plane& plane = block_face_planes[face];
+    if ((plane.a == 0) + (plane.b == 0) + (plane.c == 0) >= 2)
+        return 0;
+    const Vec3& centre = block_face_centres[face];
+    const Vec3& normal = block_face_normals[face];
+    // Such a point is hardly farther from the centre than from the plane: a segment
+    // that starts far enough from the centre never gets there.
+    float farther = from_a > from_b ? from_a : from_b;
+    Vec3 from_centre = vec3_sub(a, centre);
+    float reach = length + farther * 1.00001f + 2 * margin;
+    if (vec3_dot(from_centre, from_centre) > reach * reach)
+        return 0;
+    // Else the ends' offsets from the line, and the segment's nearest approach to it.
+    Vec3 side_a = vec3_sub(from_centre, vec3_scale(normal, from_a));
+    Vec3 side_b = vec3_sub(vec3_sub(b, centre), vec3_scale(normal, from_b));
+    Vec3 across = vec3_sub(side_b, side_a);
+    float square = vec3_dot(across, across);
+    float t = square > 0 ? -vec3_dot(side_a, across) / square : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    Vec3 nearest = vec3_add(side_a, vec3_scale(across, t));
+    float clearance = 0.002f * farther + 2 * margin;
+    return !(vec3_dot(nearest, nearest) > clearance * clearance);
+}
+
 // The nearest face the segment enters; with first_only, the first such face found.
 static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hit)
 {
@@ -114,8 +147,10 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
             const Plane& plane = block_face_planes[face];
             float from_a = plane.d + plane.a * a.x + plane.b * a.y + plane.c * a.z;
             float from_b = plane.d + plane.a * b.x + plane.b * b.y + plane.c * b.z;
-            // Then no crossing can lead into this block, through any of its faces.
-            if (from_a > margin && from_b > margin)
+            // Then no crossing can lead into this block, through any of its faces,
+            // unless the segment passes near the face's normal line.
+            if (from_a > margin && from_b > margin &&
+                !passes_near_normal_line(face, a, b, length, from_a, from_b, margin))
                 break;
             // Both ends clearly on one side: the crossing lies well outside the segment.
             if (from_a * from_b > 0 &&
