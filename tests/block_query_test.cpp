@@ -173,7 +173,7 @@ int segment_hit_by_definition(const Vec3& a, const Vec3& b, Vec3* hit)
             if (!plane_intersect_line(crossing, block_face_planes[face], a, b))
                 continue;
             float distance = vec3_length(vec3_sub(a, crossing));
-            if (distance > length || vec3_length(vec3_sub(b, crossing)) > length)
+            if (!(distance <= length && vec3_length(vec3_sub(b, crossing)) <= length))
                 continue;
             if (!inside_by_definition(block, vec3_add(crossing, step)))
                 continue;
@@ -296,6 +296,19 @@ TEST_F(BlockQueryTest, SegmentsNearASlantedFacesNormalLineAgreeWithThePlainWalk)
     }
     // Many of these segments enter the wedge out in the open, by the rounding.
     EXPECT_GT(hits, 20);
+}
+
+TEST_F(BlockQueryTest, SegmentWithAnEndThatIsNotANumberHitsNothing)
+{
+    load({cube()});
+    const Vec3 ends[] = {{NAN, 5, 5}, {5, NAN, 5}, {INFINITY, 5, 5}};
+    for (const Vec3& end : ends) {
+        Vec3 hit = {7, 7, 7};
+        EXPECT_EQ(block_segment_hit(end, {20, 5, 5}, &hit), -1) << end.x << " " << end.y;
+        EXPECT_EQ(block_segment_hit({20, 5, 5}, end, &hit), -1) << end.x << " " << end.y;
+        EXPECT_EQ(hit.x, 7);
+        EXPECT_EQ(block_segment_blocked(end, {20, 5, 5}), 0) << end.x << " " << end.y;
+    }
 }
 
 TEST_F(BlockQueryTest, ContainingBlockReportsTheFaceThePointCameInThrough)

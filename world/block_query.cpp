@@ -159,8 +159,9 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
             Vec3 crossing;
             if (!plane_intersect_line(crossing, plane, a, b))
                 continue;
+            // Kept only between the ends; a crossing that is not a number is not.
             float distance = vec3_length(vec3_sub(a, crossing));
-            if (distance > length || vec3_length(vec3_sub(b, crossing)) > length)
+            if (!(distance <= length && vec3_length(vec3_sub(b, crossing)) <= length))
                 continue;
             // Only a crossing into the block counts: a thousandth of a unit further
             // along, the segment must be inside it.
