@@ -255,8 +255,11 @@ TEST_F(BlockTest, BrokenFilesAreRefusedAndTheMapStays)
     bad_corner.y[6] = NAN;
     Block infinite_corner = example_box();
     infinite_corner.z[1] = INFINITY;
+    // Far enough out for the face normals to overflow into not-a-number.
+    Block far_corner = block_fixture_box(-1e20f, -1e20f, -1e20f, 1e20f, 1e20f, 1e20f);
     const Block two[2] = {example_box(), bad_corner};
     const Block one[1] = {infinite_corner};
+    const Block far[2] = {example_box(), far_corner};
     struct Case {
         const char* what;
         std::string bytes;
@@ -267,6 +270,7 @@ TEST_F(BlockTest, BrokenFilesAreRefusedAndTheMapStays)
         {"empty file", ""},
         {"corner not a number", block_fixture_file(two, 2, 2)},
         {"infinite corner", block_fixture_file(one, 1, 1)},
+        {"corner far beyond any map", block_fixture_file(far, 2, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

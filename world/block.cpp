@@ -89,12 +89,15 @@ static void block_decode(const uint8_t* record, Block* block)
     memcpy(block, words, sizeof *block);
 }
 
-// A corner that is not a number would make a block that holds every point.
-static int block_corners_finite(const Block& block)
+// A corner that is not a number, or one so far out that the cross products of the
+// face normals overflow, would make a block that holds every point. No map comes
+// near this bound (file units).
+static int block_corners_in_range(const Block& block)
 {
+    const float limit = 1e9f;
     for (int corner = 0; corner < 8; corner++)
-        if (!isfinite(block.x[corner]) || !isfinite(block.y[corner]) ||
-            !isfinite(block.z[corner]))
+        if (!(fabsf(block.x[corner]) <= limit && fabsf(block.y[corner]) <= limit &&
+              fabsf(block.z[corner]) <= limit))
             return 0;
     return 1;
 }
@@ -286,7 +289,7 @@ int block_load(const char* folder, const char* file_name)
     for (int b = 0; b < count; b++) {
         Block block;
         block_decode(data + BLOCK_HEADER_SIZE + b * BLOCK_RECORD_SIZE, &block);
-        if (!block_corners_finite(block))
+        if (!block_corners_in_range(block))
             return block_load_failed();
     }
 
