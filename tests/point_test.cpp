@@ -1,6 +1,7 @@
 // Loading a mission's point data and message files, good and bad.
 #include <stdint.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -229,6 +230,18 @@ TEST_F(Points, PathOver99CharactersIsRefusedNotCut)
     ASSERT_EQ(headless_message_count, 1);
     EXPECT_STREQ(headless_messages[0].text, "point data open failed");
     EXPECT_EQ(running, 0);
+}
+
+TEST_F(Points, AddOnFolderEndingInABackslashIsFound)
+{
+    ASSERT_EQ(mkdir((folder + "addon").c_str(), 0755), 0);
+    std::vector<unsigned char> bytes = point_file({labelled(PT_PATH, 1), labelled(PT_PATH, 2)});
+    fixture_write(folder + "addon/m.pd1", bytes.data(), bytes.size());
+    fixture_write(folder + "addon/m.msg", "hello\n");
+    EXPECT_EQ(load_points((folder + "addon\\").c_str(), "m.pd1"), 1);
+    EXPECT_EQ(point_count, 2);
+    EXPECT_STREQ(message_lines[0], "hello");
+    EXPECT_EQ(running, 1);
 }
 
 TEST_F(Points, MessageFileTakesThePointFileNameWithTheExtensionMsg)

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "shell/shell.h"
+#include "world/block.h"
 
 PointRecord points[POINT_MAX];
 int point_count;
@@ -94,10 +95,11 @@ static int point_open_failed(void)
 
 int load_points(const char* folder, const char* name)
 {
+    // Add-on missions give their folder the Windows way, ending in a backslash.
     char path[POINT_PATH_MAX + 1];
-    int length = snprintf(path, sizeof path, "%s%s", folder, name);
-    if (length < 0 || length > POINT_PATH_MAX)
+    if (!path_join(path, sizeof path, folder, name))
         return point_open_failed();
+    int length = (int)strlen(path);
     FILE* file = fopen(path, "rb");
     if (!file)
         return point_open_failed();

@@ -62,9 +62,9 @@ extern char message_lines[MESSAGE_LINE_COUNT][MESSAGE_LINE_LENGTH + 1];
 extern int message_index;  // line on screen, -1 none
 extern int message_timer;  // frames since that line was shown
 
-// Mission start: loads folder + name (joined with nothing between), resolves the
-// references, finds the chain heads, then loads the message file of the same name
-// with the extension msg. A file that cannot be opened, or a joined path over 99
+// Mission start: loads folder + name (joined with nothing between, backslashes read
+// as slashes as for the block file), resolves the references, finds the chain
+// heads, then loads the message file of the same name with the extension msg. A file that cannot be opened, or a joined path over 99
 // characters, shows "point data open failed", ends the program after this frame,
 // leaves every table as it was and returns 0; otherwise returns 1. A negative count
 // reads as 0 points, a count over 200 as 200, and a short file gives only its
