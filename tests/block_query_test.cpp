@@ -339,6 +339,52 @@ TEST_F(BlockQueryTest, ContainingBlockIsTheHighestNumbered)
     EXPECT_EQ(block_find_containing(35, 5, 35, 3, &face), 2);
 }
 
+TEST_F(BlockQueryTest, CacheRemembersTheFirstSeparatingFaceCountedFromTheCachedOne)
+{
+    load({cube()});
+    struct Case {
+        Vec3 p;
+        int cached, remembered;
+    };
+    const Case cases[] = {
+        // Beyond both the +x and the +z side.
+        {{11, 5, 11}, 0, HIGH_X},
+        {{11, 5, 11}, HIGH_Z, HIGH_Z},
+        {{11, 5, 11}, LOW_X, HIGH_X},
+        // Above the top and beyond the -z side: the count wraps from 5 to 0.
+        {{5, 11, -1}, HIGH_X, TOP},
+        {{5, 11, -1}, BOTTOM, LOW_Z},
+        {{5, 11, -1}, LOW_Z, LOW_Z},
+    };
+    const int slot = 40;
+    for (const Case& c : cases) {
+        block_face_cache[0][slot] = (uint8_t)c.cached;
+        EXPECT_EQ(block_find_containing(c.p.x, c.p.y, c.p.z, slot, nullptr), -1);
+        EXPECT_EQ(block_face_cache[0][slot], c.remembered) << c.p.x << " " << c.p.y << " from " << c.cached;
+    }
+    // Inside, the remembered face is reported and kept.
+    block_face_cache[0][slot] = HIGH_Z;
+    int face = -1;
+    EXPECT_EQ(block_find_containing(5, 5, 5, slot, &face), 0);
+    EXPECT_EQ(face, HIGH_Z);
+    EXPECT_EQ(block_face_cache[0][slot], HIGH_Z);
+}
+
+TEST_F(BlockQueryTest, BlocksOutsideThePointsBandsKeepTheirCacheBytes)
+{
+    // The block in the middle brings the x band limit near 64.
+    load({box(-100, 0, -10, -90, 10, 10), box(90, 0, -10, 100, 10, 10), box(-1, 0, -10, 1, 10, 10)});
+    ASSERT_EQ(block_x_bands[0], 0x1);
+    ASSERT_EQ(block_x_bands[1], 0x8);
+    const int slot = 41;
+    block_face_cache[0][slot] = BOTTOM;
+    block_face_cache[1][slot] = BOTTOM;
+    // Beyond the +x side of both blocks, but only in the second one's bands.
+    EXPECT_EQ(block_find_containing(101, 5, 0, slot, nullptr), -1);
+    EXPECT_EQ(block_face_cache[0][slot], BOTTOM);
+    EXPECT_EQ(block_face_cache[1][slot], HIGH_X);
+}
+
 TEST_F(BlockQueryTest, SlotOutsideTheCacheFindsNothing)
 {
     load({cube()});
