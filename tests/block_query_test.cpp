@@ -253,6 +253,35 @@ TEST_F(BlockQueryTest, SegmentsLyingInAFacePlaneAgreeWithThePlainWalk)
     EXPECT_GT(hits, 10);
 }
 
+// Segments through the turned box's corners and along its edges, beyond them too,
+// where two or three face planes meet.
+TEST_F(BlockQueryTest, SegmentsThroughCornersAndAlongEdgesAgreeWithThePlainWalk)
+{
+    load({turned_box()});
+    const Block& turned = blocks[0];
+    auto corner = [&](int k) { return Vec3{turned.x[k] * 0.1f, turned.y[k] * 0.1f, turned.z[k] * 0.1f}; };
+    random_seed(7);
+    auto fraction = [] { return random_next() / 32767.0f; };
+    int hits = 0;
+    for (int i = 0; i < 6000; i++) {
+        Vec3 from = corner(random_next() % 8), to = corner(random_next() % 8);
+        Vec3 edge = vec3_sub(to, from);
+        if (i % 2) {
+            // Through one corner, from any side.
+            Vec3 way = {fraction() - 0.5f, fraction() - 0.5f, fraction() - 0.5f};
+            edge = vec3_scale(way, 8);
+        }
+        Vec3 a = vec3_sub(from, vec3_scale(edge, fraction()));
+        Vec3 b = vec3_add(from, vec3_scale(edge, 2 * fraction()));
+        Vec3 expected_hit = {}, hit = {};
+        int expected = segment_hit_by_definition(a, b, &expected_hit);
+        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
+        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
+        hits += expected >= 0;
+    }
+    EXPECT_GT(hits, 100);
+}
+
 // A point straight out from a slanted face's centre may count as behind it (the
 // cosine rounds below -1, an angle of 0), so a segment wholly in front of that face
 // can still enter the block through another face's plane, out in the open.
