@@ -3,6 +3,7 @@
 #include "world/block.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,22 @@ TEST_F(BlockQueryTest, QueriesAgreeWithThePlainWalkOnAFullMap)
     EXPECT_GT(inside, 100);
 }
 
+// Whether both segment queries give the plain walk's answers for the segment; counts
+// the plain walk's hits.
+::testing::AssertionResult agrees_with_plain_walk(const Vec3& a, const Vec3& b, int* hits)
+{
+    Vec3 expected_hit = {}, hit = {};
+    int expected = segment_hit_by_definition(a, b, &expected_hit);
+    int found = block_segment_hit(a, b, &hit);
+    int blocked = block_segment_blocked(a, b);
+    *hits += expected >= 0;
+    if (found != expected || blocked != (expected >= 0) ||
+        (expected >= 0 && memcmp(&hit, &expected_hit, sizeof hit) != 0))
+        return ::testing::AssertionFailure() << "the plain walk hits face " << expected << ", the query "
+                                             << found << ", blocked " << blocked;
+    return ::testing::AssertionSuccess();
+}
+
 // A segment lying in a face's plane has both ends at plane distances that are mere
 // rounding, and its computed crossing with that plane may still fall between its
 // ends and lead into the block.
@@ -244,11 +261,7 @@ TEST_F(BlockQueryTest, SegmentsLyingInAFacePlaneAgreeWithThePlainWalk)
         const Vec3& n = block_face_normals[face];
         Vec3 a = vec3_add(block_face_centres[face], vec3_scale(vec3_cross(n, {unit(), unit(), unit()}), 4 * unit()));
         Vec3 b = vec3_add(a, vec3_scale(vec3_cross(n, {unit(), unit(), unit()}), 6 * unit()));
-        Vec3 expected_hit = {}, hit = {};
-        int expected = segment_hit_by_definition(a, b, &expected_hit);
-        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
-        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
-        hits += expected >= 0;
+        ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
     }
     EXPECT_GT(hits, 10);
 }
@@ -273,11 +286,7 @@ TEST_F(BlockQueryTest, SegmentsThroughCornersAndAlongEdgesAgreeWithThePlainWalk)
         }
         Vec3 a = vec3_sub(from, vec3_scale(edge, fraction()));
         Vec3 b = vec3_add(from, vec3_scale(edge, 2 * fraction()));
-        Vec3 expected_hit = {}, hit = {};
-        int expected = segment_hit_by_definition(a, b, &expected_hit);
-        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
-        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
-        hits += expected >= 0;
+        ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
     }
     EXPECT_GT(hits, 100);
 }
@@ -317,11 +326,7 @@ TEST_F(BlockQueryTest, SegmentsNearASlantedFacesNormalLineAgreeWithThePlainWalk)
         crossing = vec3_sub(crossing, vec3_scale(way, beyond_side(crossing) / vec3_dot(way, {side.a, side.b, side.c})));
         Vec3 a = vec3_sub(crossing, vec3_scale(way, 0.1f + unit() * unit()));
         Vec3 b = vec3_add(crossing, vec3_scale(way, 0.1f + unit() * unit()));
-        Vec3 expected_hit = {}, hit = {};
-        int expected = segment_hit_by_definition(a, b, &expected_hit);
-        ASSERT_EQ(block_segment_hit(a, b, &hit), expected) << i;
-        ASSERT_EQ(block_segment_blocked(a, b), expected >= 0) << i;
-        hits += expected >= 0;
+        ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
     }
     // Many of these segments enter the wedge out in the open, by the rounding.
     EXPECT_GT(hits, 20);
