@@ -4,9 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Image image;
-    int ok = dds_decode(data, size, &image);
-    fuzz_check_image(ok, image);
-    image_free(&image);
+    fuzz_decoder(dds_decode, data, size);
     return 0;
 }

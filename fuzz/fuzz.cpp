@@ -35,6 +35,15 @@ void fuzz_check_image(int ok, const Image& image)
     (void)corners;
 }
 
+void fuzz_decoder(int (*decode)(const uint8_t* data, size_t size, Image* image), const uint8_t* data,
+                  size_t size)
+{
+    Image image;
+    int ok = decode(data, size, &image);
+    fuzz_check_image(ok, image);
+    image_free(&image);
+}
+
 void fuzz_check_mesh(int ok, const XMesh& mesh)
 {
     if (!ok) {
@@ -85,9 +94,13 @@ const char* fuzz_folder(void)
 {
     if (folder[0])
         return folder;
+    // Memory rather than a disk: some file systems flush a file rewritten from the
+    // start on closing it, which would cost a millisecond an input.
     const char* base = getenv("TMPDIR");
+    if (!base || !base[0])
+        base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     char pattern[FUZZ_PATH_SIZE - 1];  // room for the separator
-    snprintf(pattern, sizeof pattern, "%s/torvane-fuzz-XXXXXX", base && base[0] ? base : "/tmp");
+    snprintf(pattern, sizeof pattern, "%s/torvane-fuzz-XXXXXX", base);
     fuzz_require(mkdtemp(pattern) != nullptr, "the scratch folder can be made");
     snprintf(folder, sizeof folder, "%s/", pattern);
     atexit(remove_folder);

@@ -19,6 +19,9 @@ void fuzz_require(int ok, const char* what);
 // A decoder's result: a picture within the limits whose every pixel can be read on
 // success, an emptied one on failure.
 void fuzz_check_image(int ok, const Image& image);
+// Runs a decoder on the input and checks its result as above.
+void fuzz_decoder(int (*decode)(const uint8_t* data, size_t size, Image* image), const uint8_t* data,
+                  size_t size);
 // A model reader's result: on success every index names a vertex and the subsets
 // cover the triangles in order; on failure the mesh is emptied.
 void fuzz_check_mesh(int ok, const XMesh& mesh);
@@ -28,8 +31,9 @@ void fuzz_check_messages(void);
 
 enum { FUZZ_PATH_SIZE = 512 };
 
-// This process's scratch folder, ending with a separator: made on first use, removed
-// with what it holds when the process ends.
+// This process's scratch folder, ending with a separator: made on first use under
+// TMPDIR, or else /dev/shm or /tmp, and removed with what it holds when the process
+// ends.
 const char* fuzz_folder(void);
 // The scratch folder's path of a file name.
 void fuzz_path(const char* name, char path[FUZZ_PATH_SIZE]);

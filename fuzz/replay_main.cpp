@@ -98,21 +98,23 @@ static void crash_signal(int signal_number)
     raise(signal_number);  // the default action, as the handler was reset
 }
 
-// Under the sanitizers their own report comes first and then this callback; without
-// them the fatal signals are caught here.
+// Under the sanitizers their own report comes first and then this callback, and they
+// keep the fatal signals but for the abort of a broken promise; without them every
+// fatal signal is caught here.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 static void watch_crashes(void)
 {
     snprintf(crash_file, sizeof crash_file, "replay-crash-%s", target);
+    struct sigaction action = {};
+    action.sa_handler = crash_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGABRT, &action, nullptr);
     if (__sanitizer_set_death_callback) {
         __sanitizer_set_death_callback(report_crash);
         return;
     }
-    struct sigaction action = {};
-    action.sa_handler = crash_signal;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         sigaction(signal_number, &action, nullptr);
 }
 
