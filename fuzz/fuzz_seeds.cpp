@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/common/xfile.h"
 #include "tests/support/block_fixture.h"
 #include "world/point.h"
 
@@ -112,8 +113,47 @@ static std::vector<std::string> message_seeds(void)
     return seeds;
 }
 
+// A text mesh of the given vertices (all at the origin) and fans, each fan a polygon
+// of that many triangles over vertices 0, 1 and 2, then whatever else the mesh holds.
+static std::string model_mesh(int vertex_count, const std::vector<int>& fans, const std::string& rest)
+{
+    std::string text = "Mesh {" + std::to_string(vertex_count) + ";";
+    for (int i = 0; i < vertex_count; i++)
+        text += i + 1 < vertex_count ? "0;0;0;," : "0;0;0;;";
+    text += std::to_string(fans.size()) + ";";
+    for (size_t f = 0; f < fans.size(); f++) {
+        int corners = fans[f] + 2;
+        text += std::to_string(corners) + ";";
+        for (int corner = 0; corner < corners; corner++)
+            text += std::to_string(corner % 3) + (corner + 1 < corners ? "," : "");
+        text += f + 1 < fans.size() ? ";," : ";;";
+    }
+    return text + rest + "}\n";
+}
+
+// Models at each limit of what a file may hold, and one past it: the vertices and the
+// subsets of all meshes together, and the triangles.
+static std::vector<std::string> model_seeds(void)
+{
+    const std::string header = "xof 0303txt 0032\n";
+    std::vector<std::string> seeds;
+    for (int past = 0; past <= 1; past++) {
+        seeds.push_back(header + model_mesh(XFILE_VERTEX_MAX - 3, {1}, "") + model_mesh(3 + past, {1}, ""));
+        std::string materials = "MeshMaterialList {" + std::to_string(XFILE_SUBSET_MAX - 1 + past) + ";1;0;;}";
+        seeds.push_back(header + model_mesh(3, {1}, materials) + model_mesh(3, {1}, ""));
+        // A polygon has at most XFILE_VERTEX_MAX corners: the triangles come in fans.
+        std::vector<int> fans;
+        for (int left = XFILE_TRIANGLE_MAX + past; left > 0; left -= fans.back())
+            fans.push_back(left < XFILE_VERTEX_MAX - 2 ? left : XFILE_VERTEX_MAX - 2);
+        seeds.push_back(header + model_mesh(3, fans, ""));
+    }
+    return seeds;
+}
+
 std::vector<std::string> fuzz_seeds(const char* target)
 {
+    if (strcmp(target, "xfile") == 0)
+        return model_seeds();
     if (strcmp(target, "block") == 0)
         return block_seeds();
     if (strcmp(target, "points") == 0)
