@@ -372,13 +372,4 @@ TEST_F(BlockTest, ReleaseFreesTheBuffersAndALaterLoadReplacesThem)
     EXPECT_EQ(block_vbuffers[3], -1);
 }
 
-TEST(PathJoinTest, JoinsAndTurnsBackslashesIntoSlashes)
-{
-    char out[32];
-    ASSERT_EQ(path_join(out, sizeof out, "addon\\", "maps\\a.bd1"), 1);
-    EXPECT_STREQ(out, "addon/maps/a.bd1");
-    char small[8];
-    EXPECT_EQ(path_join(small, sizeof small, "./data/", "map0"), 0);
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "render/device.h"
 #include "shell/shell.h"
+#include "world/path.h"
 
 enum {
     BLOCK_RECORD_SIZE = 316,
@@ -42,17 +43,6 @@ int block_cell_counts[BLOCK_CELL_ALL + 1];
 int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 int block_vbuffers[BLOCK_TEXTURE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
-
-int path_join(char* out, int size, const char* folder, const char* name)
-{
-    int length = snprintf(out, (size_t)size, "%s%s", folder, name);
-    if (length < 0 || length >= size)
-        return 0;
-    for (char* c = out; *c; c++)
-        if (*c == '\\')
-            *c = '/';
-    return 1;
-}
 
 int block_band(float w, float limit)
 {

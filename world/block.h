@@ -70,9 +70,6 @@ void block_face_vertices(int face, GfxVertex out[BLOCK_FACE_VERTICES]);
 int block_band(float w, float limit);
 // The cell of a world position: x band x 4 + z band.
 int block_cell(float x, float z);
-// out = folder + name, each backslash made a slash (maps and add-ons name folders
-// the Windows way); 0 when it does not fit.
-int path_join(char* out, int size, const char* folder, const char* name);
 
 // Collision queries, world units. A face number is block x 6 + face.
 // 1 when the point is inside some block.

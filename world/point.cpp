@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "shell/shell.h"
-#include "world/block.h"
+#include "world/path.h"
 
 PointRecord points[POINT_MAX];
 int point_count;
