@@ -46,8 +46,20 @@ static void ask_queries(void)
     }
 }
 
+// A 2 x 2 picture beside the map, so that a map naming "wall.bmp" loads a texture.
+static const uint8_t wall_picture[] = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,              // file header
+    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,           // 2 x 2, 24 bits
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0  // rows, padded to 8 bytes
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static int wall_written;
+    if (!wall_written)
+        fuzz_write("wall.bmp", wall_picture, sizeof wall_picture);
+    wall_written = 1;
     fuzz_write("map.bd1", data, size);
     headless_gfx_errors = 0;
     int count_before = block_count;
