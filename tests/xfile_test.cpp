@@ -197,16 +197,17 @@ TEST(XFile, MalformedFilesAreRefused)
         {"more material entries than faces", std::string(header) + "Mesh { " + triangle +
                                                   " MeshMaterialList { 1; 2; 0, 0;; } }"},
         {"a number that is not one", std::string(header) + "Mesh { 3; 0;zero;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }"},
+        {"a coordinate too large for a float", std::string(header) + "Mesh { 3; 1e39;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }"},
         {"a missing closing brace", std::string(header) + "Frame A { Mesh { " + triangle + " }"},
         {"a stray closing brace", std::string(header) + "Mesh { " + triangle + " } }"},
         {"an unterminated string", std::string(header) + "Mesh { " + triangle + " Material { \"open } }"},
         {"frames nested a hundred deep", std::string(header)},
     };
     for (int i = 0; i < 100; i++)
-        cases[14].text += "Frame F { ";
-    cases[14].text += "Mesh { " + triangle + " }";
+        cases[15].text += "Frame F { ";
+    cases[15].text += "Mesh { " + triangle + " }";
     for (int i = 0; i < 100; i++)
-        cases[14].text += " }";
+        cases[15].text += " }";
     for (const Case& c : cases) {
         XMesh mesh;
         EXPECT_EQ(parse(c.text, &mesh), 0) << c.what;

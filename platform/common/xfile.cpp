@@ -3,6 +3,7 @@
 // its braces.
 #include "platform/common/xfile.h"
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -123,7 +124,7 @@ static int read_float(XReader* r, float* value)
     if (!token_number(r, buffer, sizeof buffer))
         return 0;
     *value = strtof(buffer, &stop);
-    return *stop == 0 && *value == *value;  // NaN is refused
+    return *stop == 0 && isfinite(*value);  // NaN and numbers too large for a float are refused
 }
 
 // A count of items of at least per_item numbers each that the rest of the file can
