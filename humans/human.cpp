@@ -4,6 +4,7 @@
 #include "humans/handling.h"
 #include "humans/motion.h"
 #include "humans/weapon.h"
+#include "world/vector.h"
 
 Human humans[HUMAN_MAX];
 int32_t slide_timer[HUMAN_MAX];
@@ -135,6 +136,19 @@ int spawn_human(float x, float y, float z, float yaw, int type, int side,
     human.hit_dir = HIT_DIR_NONE;
     humans[index] = human;
     return index;
+}
+
+int human_hit_dir(float heading)
+{
+    wrap_angle(heading);
+    int degrees = (int)(heading * 57.29579f);
+    return degrees <= HIT_DIR_NONE ? 180 : degrees;
+}
+
+void human_clear(void)
+{
+    for (Human& human : humans)
+        human.state = HS_FREE;
 }
 
 // The steps of an alive person, in the order in which each sees the others' work.

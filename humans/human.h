@@ -102,6 +102,15 @@ inline int human_alive(const Human& human)
 int spawn_human(float x, float y, float z, float yaw, int type, int side,
                 int weapon_a, int weapon_b, int path_point);
 
+// The hit_dir of a blow or blast coming from the heading: wrapped to -pi..pi, in
+// whole degrees truncated toward zero, with -180 or less stored as 180 so that -180
+// keeps meaning "no hit pending". Bullets and zombie blows pass their own heading +
+// pi, bomb blasts the heading from the person toward the blast.
+int human_hit_dir(float heading);
+
+// Mission start: frees every record.
+void human_clear(void);
+
 // Once per frame, in play and behind the opening and the menu, after the drivers have
 // written the input words and before grenades, bullets and items move: every used
 // record in index order, alive people through motion, the zombie blow, weapon

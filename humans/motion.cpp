@@ -1,5 +1,7 @@
 #include "humans/motion.h"
 
+int extra_probes;
+
 // Until the motion rules are built people stay where they were spawned.
 
 void motion_turn(int)

@@ -3,6 +3,10 @@
 // player and the AI move by the same rules; dying and dead people do not move.
 #pragma once
 
+// Set at mission start from the catalogue or the add-on file: the map needs two more
+// body points pushed out of the blocks (at 0.9 and 1.3 above the feet).
+extern int extra_probes;
+
 // In update_humans for an alive person, first: turns and looks by the input word.
 void motion_turn(int index);
 // After motion_turn: gait, acceleration, footstep noise and leg animation.

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "world/vector.h"
+
 enum { EFFECT_COUNT = 220, EFFECT_ENDLESS = 255 };
 
 // The texture slots effects are drawn with.
@@ -52,3 +54,33 @@ void effect_sort(void);
 void effect_draw(void);
 // Frees every effect (mission start).
 void effect_clear(void);
+
+// The recipes: one call for each effect the game makes, filling every argument of
+// effect_spawn from the recipe tables so that no caller passes them by position.
+// Each rolls its own turn angle (and whatever else the recipe leaves to chance);
+// step is a bullet's step vector, aim a unit direction. A full table drops them.
+//
+// Bullet hits.
+void effect_grey_puff(const Vec3& at, const Vec3& step);   // a person hit, effects off
+void effect_blood_puff(const Vec3& at, const Vec3& step, float growth);
+void effect_blood_drop(const Vec3& at);
+void effect_exit_blood(const Vec3& at, const Vec3& step);  // a bullet passing through
+void effect_article_puffs(const Vec3& at, const Vec3& step);    // two, back and forward
+void effect_block_puff(const Vec3& at, const Vec3& step);
+void effect_block_exit_puff(const Vec3& at, const Vec3& step);
+void effect_thin_wall_puffs(const Vec3& at, const Vec3& step);  // two, back and forward
+// Explosions: the flash, the dark, grey and two turning smokes and the shock puff at
+// the blast; what a body point caught in it shows (blood with the effects setting
+// on, smoke otherwise); the puff on an article caught in it.
+void effect_explosion(const Vec3& at);
+void effect_blast_wound(const Vec3& at);
+void effect_blast_article(const Vec3& at);
+// Shots: the muzzle flash, the two smoke puffs along the aim, and the ejected case
+// of a weapon of the given power flying off with the velocity.
+void effect_muzzle_flash(const Vec3& at, float size, int alpha);
+void effect_shot_smoke(const Vec3& at, const Vec3& aim, int power);
+void effect_case(const Vec3& at, const Vec3& velocity, int power);
+// People: the three blood sprays of a zombie's blow, the three smoke puffs of a
+// robot that has fallen (at, its feet).
+void effect_blow_blood(const Vec3& at);
+void effect_wreck_smoke(const Vec3& at);

@@ -1,9 +1,45 @@
 // The mission catalogue: the built-in mission table, the add-on missions found on
-// disk and the mission select input.
+// disk at start-up, and the mission select input (hover, the up and down buttons,
+// the scroll bar and the list switch). The screen draws with the same geometry.
 #pragma once
+
+enum {
+    MISSION_TABLE_ROWS = 65,
+    STANDARD_LISTED = 58,       // rows 0-57 are listed; 58-63 the menu demos, 64 the opening
+    MISSION_FIRST_DEMO = 58,
+    MISSION_DEMO_COUNT = 6,
+    MISSION_OPENING = 64,
+    ADDON_MAX = 64,
+    ADDON_NAME_SIZE = 32,       // a display name of at most 31 characters
+    ADDON_PATH_SIZE = 64,       // ".\addon\" and the file name, at most 63 characters
+    LIST_VISIBLE_ROWS = 8
+};
+
+// menu_hover values besides a row index.
+enum { HOVER_NONE = -1, HOVER_UP = -2, HOVER_DOWN = -3, HOVER_SWITCH = -4 };
+
+// A row of the built-in table: six texts.
+struct MissionEntry {
+    const char* folder;      // map folder with a trailing slash; the map is "temp.bd1" in it
+    const char* base;        // file base of the point file (.pd1) and the briefing (.txt)
+    const char* flag1;       // first character not '0': the extra body probes
+    const char* flag2;       // first character '1': the night tint
+    const char* short_name;  // shown in the list
+    const char* long_name;   // title on the briefing and result screens
+};
+
+extern const MissionEntry mission_table[MISSION_TABLE_ROWS];
+
+extern char addon_display_names[ADDON_MAX][ADDON_NAME_SIZE];  // first line of the file
+extern char addon_paths[ADDON_MAX][ADDON_PATH_SIZE];          // as ".\addon\" + file name
+extern int addon_count;                                       // 0-64
 
 extern int addon_list;      // 0 standard list shown, 1 add-on list
 extern int other_list_top;  // list_top of the list not shown
+extern int thumb_length;    // scroll bar thumb length, pixels; -1 no scroll bar
+extern int thumb_top;       // thumb offset from the top of the track, pixels
+extern int thumb_drag;      // 0 idle, 1 dragging, 2 mouse over the thumb
+extern int drag_y;          // mouse y at the last drag step
 
 // Start-up: builds the add-on list from the "addon" folder, then sorts it.
 void scan_addons(void);
@@ -12,3 +48,7 @@ void sort_addons(void);
 void update_scroll_bar(void);
 // Per frame in the mission select state, with the mouse in client coordinates.
 void mission_select_input(int mouse_x, int mouse_y);
+// Rows of the shown list: 58 standard, or addon_count.
+int listed_count(void);
+// The name a row of the shown list shows, or a null pointer past its end.
+const char* listed_name(int row);

@@ -55,8 +55,6 @@ float mouse_sensitivity;
 float camera_x, camera_y, camera_z;
 float camera_yaw, camera_pitch, camera_roll;
 
-enum { MISSION_OPENING = 64, FIRST_DEMO_MISSION = 58, DEMO_MISSION_COUNT = 6 };
-
 // The opening camera eases toward targets taken once from the camera itself.
 static float target_pitch, target_yaw, target_y, target_z;
 static int target_pitch_set, target_yaw_set, target_y_set, target_z_set;
@@ -182,7 +180,7 @@ int key_released(int code)
 
 void go_to_mission_select(void)
 {
-    mission_index = FIRST_DEMO_MISSION + DEMO_MISSION_COUNT - 1 - random_next() % DEMO_MISSION_COUNT;
+    mission_index = MISSION_FIRST_DEMO + MISSION_DEMO_COUNT - 1 - random_next() % MISSION_DEMO_COUNT;
     sky_number = 0;
     reset_mission(MISSION_DEMO);
     item_update();
@@ -279,7 +277,7 @@ static int player_valid(void)
     return player_index >= 0 && player_index < HUMAN_MAX;
 }
 
-static void play_step(void)
+void play_step(void)
 {
     read_player_input();
     ai_update(1);

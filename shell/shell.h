@@ -50,6 +50,10 @@ void shutdown(void);
 void message_loop(void);
 // One frame of the state machine.
 void frame_step(void);
+// The work of one play frame, without drawing: player control, the AI, effects,
+// people, grenades, bullets, items, articles, the camera, the message timer, the
+// objectives and the fades.
+void play_step(void);
 // Enters GS_MISSION_SELECT with a random demo mission behind the menu.
 void go_to_mission_select(void);
 

@@ -1,0 +1,32 @@
+// The test fixture of everything that lives in the world: a fresh recorded device
+// and platform, every world table empty, the settings zeroed, no player, the random
+// generator seeded, and an empty folder of the test's own. A map is made from boxes
+// given in world units.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "world/block.h"
+
+// The box from (x0, y0, z0) to (x1, y1, z1) in world units, every face with texture 0.
+Block world_box(float x0, float y0, float z0, float x1, float y1, float z1);
+
+// Empties every world table (people, bullets, grenades, items, articles, effects,
+// wall marks, noises, points, the player's statistics) and the map.
+void world_clear(void);
+
+class WorldFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the boxes as the map of the test's folder and loads it.
+    void load_map(const std::vector<Block>& boxes);
+    // A floor from -20 to 20 in x and z, its top at y 0.
+    static Block floor_box(void) { return world_box(-20, -1, -20, 20, 0, 20); }
+
+    std::string folder;  // ends with a separator
+};
