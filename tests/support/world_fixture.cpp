@@ -29,6 +29,7 @@ void world_clear(void)
 {
     block_release();
     block_count = 0;
+    memset(block_cell_counts, 0, sizeof block_cell_counts);  // the queries walk the cells
     human_clear();
     memset(slide_timer, 0, sizeof slide_timer);
     bullet_clear();
