@@ -135,6 +135,19 @@ TEST_F(Handling, AShotMakesItsFlashSmokeCaseAndNoiseAtTheMuzzleAndItsBulletAtThe
     }
 }
 
+TEST_F(Handling, AnEjectedCaseCarriesTheShootersMotion)
+{
+    int p = spawn(UMP);
+    humans[p].vx = 0.2f;
+    humans[p].vz = -0.1f;
+    frame(p, IN_FIRE);
+    const Effect* shell_case = first_effect(ET_CASE);
+    ASSERT_NE(shell_case, nullptr);
+    // The velocity as halved by this frame's move.
+    EXPECT_NEAR(shell_case->vx, weapon_spec(UMP).eject_side * 0.012f + 0.1f, 1e-6f);
+    EXPECT_NEAR(shell_case->vz, -0.05f, 0.0201f);   // and the scatter of 0.02 either way
+}
+
 TEST_F(Handling, TheMuzzleTurnsWithTheAim)
 {
     int p = spawn(AKS, 1.570796f);   // facing +x

@@ -370,6 +370,27 @@ TEST_F(Motion, AFreeFallGathersSpeedPerThirdOfAFrameUpToItsLimit)
     EXPECT_FLOAT_EQ(humans[p].vy, -0.7f);
 }
 
+TEST_F(Motion, ThePlayerNeedsGroundAllRoundTheFeetToStand)
+{
+    load_map({world_box(-20, -1, -20, 20, 0, 0)});   // a floor ending at z 0
+    struct Case {
+        int player;
+        float z;
+        int stands;
+    };
+    // Facing the edge: the player's points reach 0.015 or 0.05 all round, anybody
+    // else's 0.03 behind.
+    for (const Case& c : {Case{1, -0.01f, 0}, Case{1, -0.06f, 1}, Case{0, -0.01f, 1},
+                          Case{0, 0.02f, 1}, Case{0, 0.04f, 0}}) {
+        human_clear();
+        int p = spawn(0, 0, c.z, 0);
+        player_index = c.player ? p : -1;
+        motion_fall(p);
+        int stands = humans[p].vy == 0;
+        EXPECT_EQ(stands, c.stands) << c.player << " " << c.z;
+    }
+}
+
 TEST_F(Motion, AJumpStartsOnlyFromGroundAndNotWhileSliding)
 {
     load_map({floor_box()});
