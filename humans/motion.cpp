@@ -161,8 +161,12 @@ void motion_push(int index)
         if (j == index || !human_alive(other))
             continue;
         Vec3 apart = {human.x - other.x, 0, human.z - other.z};
+        // Most people are far apart on one axis: no square root for them.
+        if (fabsf(apart.x) >= 0.5f || fabsf(apart.z) >= 0.5f ||
+            fabsf(human.y - other.y) >= 1.95f)
+            continue;
         float distance = vec3_length(apart);
-        if (distance >= 0.5f || fabsf(human.y - other.y) >= 1.95f)
+        if (distance >= 0.5f)
             continue;
         vec3_normalize(apart);
         float push = (0.5f - distance) * 0.45f;
@@ -223,11 +227,12 @@ void motion_collide(int index, float old_x, float old_y, float old_z)
     if (y < -10.0f)
         human.hp = 0;
 
-    // A ledge below the step height in front of a moving person is climbed.
+    // A ledge below the step height in front of a moving person is climbed. The
+    // cheap tests come first; the block queries only for someone who may climb.
     float ahead_x = x + n.x * 0.2f, ahead_z = z + n.z * 0.2f;
-    if (block_point_inside(ahead_x, y, ahead_z) &&
+    if ((fabsf(human.vx) >= 0.02f || fabsf(human.vz) >= 0.02f) && slide_timer[index] <= 0 &&
+        block_point_inside(ahead_x, y, ahead_z) &&
         !block_point_inside(ahead_x, y + STEP_HEIGHT, ahead_z) &&
-        (fabsf(human.vx) >= 0.02f || fabsf(human.vz) >= 0.02f) && slide_timer[index] <= 0 &&
         face_gentle(block_segment_hit(Vec3{x, y, z}, Vec3{x, y - 0.12f, z}, nullptr))) {
         y += 0.04f;
         human.vy *= 0.2f;
