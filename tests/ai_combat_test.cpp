@@ -213,12 +213,18 @@ TEST_F(AiCombat, TheCloseRecheckPicksANearerEnemyButAFarTargetStillEndsTheFight)
     for (const Case& c : cases) {
         world_clear();
         arena(c.distance);
+        int high = person_at(10, 0, 1, 5, 6.5f);  // 33 degrees up: not looked for
+        humans[high].skill = 0;
+        int wide = person_at(10, 55);              // too far to the side
+        humans[wide].skill = 0;
         int near = person_at(10, 5);
         humans[near].skill = 0;
         int switched = 0;
         for (int frame = 0; frame < 600; frame++) {
             fight(fighter, enemy, AI_RANGED_COMBAT);
             ai_update(1);
+            ASSERT_NE(ai_records[fighter].target, high);
+            ASSERT_NE(ai_records[fighter].target, wide);
             if (ai_records[fighter].target == near) {
                 switched++;
                 EXPECT_EQ(ai_records[fighter].mode, c.after) << c.distance;

@@ -8,6 +8,7 @@
 #include "ai/ai.h"
 #include "humans/weapon.h"
 #include "objects/noise.h"
+#include "shell/random.h"
 #include "shell/shell.h"
 #include "tests/support/ai_fixture.h"
 
@@ -222,9 +223,12 @@ TEST_F(AiController, AFollowerKeepsCloseToItsLeaderAndNeverLeavesThePoint)
     };
     const Case cases[] = {
         {0, 3, IN_FORWARD},     // far: runs
-        {0, 2, IN_WALK},        // near: walks
+        {0, 2.5f, IN_FORWARD},
+        {0, 2.3f, IN_WALK},     // near: walks
+        {0, 2, IN_WALK},
         {0, 1.5f, 0},           // close enough: stands and looks around
         {3, 0, 0},              // off to the side: only turns
+        {1.5f, 2.6f, 0},        // 30 degrees off
         {0.5f, 3, IN_FORWARD},  // within 20 degrees
     };
     for (const Case& c : cases) {
@@ -415,6 +419,77 @@ TEST_F(AiController, BackInPatrolAPersonWalksToItsPostFirst)
     EXPECT_EQ(humans[index].path_point, far);
 }
 
+TEST_F(AiController, OnTheWayBackAPersonStepsAwayFromAWallBesideIt)
+{
+    struct Case {
+        float x0, x1;  // a wall along the way, left (+x) or right (-x) of it
+        uint16_t strafe;
+    };
+    const Case cases[] = {{0.3f, 1.0f, IN_STRAFE_RIGHT}, {-1.0f, -0.3f, IN_STRAFE_LEFT}};
+    for (const Case& c : cases) {
+        world_clear();
+        load_map({world_box(c.x0, 0, -5, c.x1, 3, 5)});
+        // Facing -z, the post 5 ahead: the left hand points to +x.
+        int index = person(0, 5, AI_HALF_TURN);
+        int strafes = 0, wrong = 0;
+        for (int frame = 0; frame < 100; frame++) {
+            ai_records[index].return_timer = 50;
+            ai_records[index].return_x = ai_records[index].return_z = 0;
+            ai_update(1);
+            strafes += (humans[index].input & c.strafe) != 0;
+            wrong += (humans[index].input & (IN_STRAFE_LEFT | IN_STRAFE_RIGHT) & ~c.strafe) != 0;
+        }
+        EXPECT_GT(strafes, 30) << c.x0;  // on an even draw
+        EXPECT_EQ(wrong, 0) << c.x0;
+    }
+}
+
+TEST_F(AiController, AnAiPersonLooksAbout30DegreesDownInPatrolAndLevelInAlert)
+{
+    struct Case {
+        int mode;
+        float pitch;
+        int weapon;
+        uint16_t look;
+    };
+    const Case cases[] = {
+        {AI_PATROL, -33, 7, IN_LOOK_UP},  {AI_PATROL, -30, 7, 0},
+        {AI_PATROL, -27, 7, IN_LOOK_DOWN},
+        {AI_ALERT, -3, 7, IN_LOOK_UP},    {AI_ALERT, 0, 7, 0},
+        {AI_ALERT, 3, 7, IN_LOOK_DOWN},
+        // Empty hands and the case look down whatever the mode wants.
+        {AI_PATROL, -40, WEAPON_NONE, IN_LOOK_DOWN}, {AI_ALERT, -10, WEAPON_NONE, IN_LOOK_DOWN},
+        {AI_PATROL, -40, WEAPON_CASE, IN_LOOK_DOWN}, {AI_ALERT, -10, WEAPON_CASE, IN_LOOK_DOWN},
+    };
+    for (const Case& c : cases) {
+        world_clear();
+        int index = person(0, 0);
+        humans[index].weapon[1] = (int8_t)c.weapon;
+        humans[index].pitch = c.pitch * AI_DEGREE;
+        for (int frame = 0; frame < 10; frame++) {
+            ai_records[index].mode = (uint8_t)c.mode;
+            humans[index].input = 0;
+            ai_update(1);
+            ASSERT_EQ(humans[index].input & (IN_LOOK_UP | IN_LOOK_DOWN), c.look)
+                << c.mode << " " << c.pitch << " " << c.weapon;
+        }
+    }
+}
+
+TEST_F(AiController, AHeldWalkIsLetGoAboutOneFrameInThree)
+{
+    int index = person(0, 0);
+    int released = 0;
+    for (int frame = 0; frame < 600; frame++) {
+        ai_records[index].mode = AI_ALERT;  // alert leaves the walk bit alone
+        humans[index].input = IN_WALK;
+        ai_update(1);
+        released += (humans[index].input & IN_WALK) == 0;
+    }
+    EXPECT_GT(released, 160);
+    EXPECT_LT(released, 240);
+}
+
 TEST_F(AiController, APatrolThatRunsIntoALowWallJumps)
 {
     struct Case {
@@ -451,10 +526,17 @@ TEST_F(AiController, AStuckPersonTriesAnotherWay)
     }
     EXPECT_GT(unstuck, 3);
     EXPECT_LT(unstuck, 25);
-    humans[index].vz = 0;  // standing
-    for (int frame = 0; frame < 300; frame++) {
-        ai_update(1);
-        ASSERT_EQ(humans[index].input & IN_FORWARD, IN_FORWARD);
+    struct Case {
+        float vz, moved;
+    };
+    const Case still[] = {{0, 0}, {0.2f, 0.01f}};  // standing, or getting somewhere
+    for (const Case& c : still) {
+        for (int frame = 0; frame < 300; frame++) {
+            humans[index].vz = c.vz;
+            humans[index].z += c.moved;
+            ai_update(1);
+            ASSERT_EQ(humans[index].input & IN_FORWARD, IN_FORWARD) << c.vz << " " << c.moved;
+        }
     }
 }
 
@@ -588,6 +670,40 @@ TEST_F(AiSight, PersonsSeeEnemiesWithinTheLimitsOfTheirMode)
         humans[enemy].skill = 0;
         EXPECT_EQ(search(c, enemy, index), c.expected)
             << c.mode << ": " << c.distance << " at " << c.degrees << ", " << c.height << " up";
+    }
+}
+
+TEST_F(AiSight, MoreVigilantPersonsAndAlertOnesLookMoreOftenAndFarEnemiesAreNoticedLess)
+{
+    // Per frame a search draws 4 x vigilance candidates (4 more in alert) of 96; a
+    // far sighting also needs an even chance: over 2000 frames 2000 (1 - (1 - p)^n).
+    struct Case {
+        int mode, skill;
+        float distance;
+        int low, high;
+    };
+    const Case cases[] = {
+        {AI_PATROL, 3, 10, 270, 345},  // 16 samples: 308
+        {AI_ALERT, 3, 10, 340, 415},   // 20: 378
+        {AI_PATROL, 5, 10, 405, 485},  // 24: 445
+        {AI_PATROL, 3, 30, 130, 190},  // 16, each 1 in 192: 160
+    };
+    for (const Case& c : cases) {
+        world_clear();
+        int index = person(0, 0);
+        humans[index].skill = (int8_t)c.skill;
+        int enemy = person_at(c.distance, 0);
+        humans[enemy].skill = 0;
+        int found = 0;
+        for (int frame = 0; frame < 2000; frame++) {
+            ai_records[index].mode = (uint8_t)c.mode;
+            ai_records[index].search_timer = 0;
+            ai_records[index].return_timer = 0;
+            ai_update(1);
+            found += ai_records[index].mode >= AI_CLOSE_COMBAT;
+        }
+        EXPECT_GE(found, c.low) << c.mode << " skill " << c.skill << " at " << c.distance;
+        EXPECT_LE(found, c.high) << c.mode << " skill " << c.skill << " at " << c.distance;
     }
 }
 
@@ -759,6 +875,38 @@ TEST_F(AiController, AReferenceThatLeadsNowhereLeavesThePersonStandingAndListeni
         ai_update(1);
         EXPECT_EQ(ai_records[index].mode, AI_ALERT) << c.name;
         for (int frame = 0; frame < 50; frame++)
+            ai_update(1);
+    }
+}
+
+TEST_F(AiController, NoPointTableOrPersonRecordMakesTheControllerReadOutOfItsTables)
+{
+    // Garbage everywhere a reference can come from; the sanitizer builds watch the reads.
+    random_seed(7);
+    auto any = [](int low, int high) { return low + random_next() % (high - low + 1); };
+    for (int mission = 0; mission < 20; mission++) {
+        world_clear();
+        point_count = any(0, POINT_MAX);
+        for (int i = 0; i < point_count; i++)
+            points[i] = PointRecord{(float)any(-20, 20), 0, (float)any(-20, 20), 0,
+                                    (int16_t)any(-2, 20), (int16_t)any(-300, 300),
+                                    (int16_t)any(-300, 300), (int16_t)any(-300, 300)};
+        for (int i = 0; i < 40; i++) {
+            int index = person((float)any(-20, 20), (float)any(-20, 20), 0, any(-3, 3),
+                               any(0, HUMAN_TYPE_COUNT - 1));
+            Human& human = humans[index];
+            human.path_point = (int16_t)any(-300, 300);
+            human.slot = (int8_t)any(-3, 3);
+            human.weapon[human.slot & 1] = (int8_t)any(-30, 30);
+            human.mag[human.slot & 1] = (uint8_t)any(0, 1);
+            human.hit_dir = (int16_t)any(-400, 400);
+            human.shot_delay = (int8_t)any(-128, 127);
+            ai_records[index].mode = (uint8_t)any(0, 5);
+            ai_records[index].target = (int8_t)any(-128, 127);
+            if (i % 7 == 0)
+                human.type = (int8_t)any(-128, 127);
+        }
+        for (int frame = 0; frame < 100; frame++)
             ai_update(1);
     }
 }
