@@ -47,8 +47,6 @@ enum {
     SEARCH_GIVE_UP_FRAMES = 160 // and surely does here
 };
 
-static const uint16_t MOVE_BITS = IN_FORWARD | IN_BACK | IN_STRAFE_LEFT | IN_STRAFE_RIGHT;
-
 // --- Helpers shared by the steps ---
 
 int ai_chance(int n, int remainder)
