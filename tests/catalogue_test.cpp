@@ -105,14 +105,14 @@ TEST_F(Catalogue, TheScanStopsAt64AndFindsNothingWithoutTheFolder)
 
 TEST_F(Catalogue, TheSortFoldsCapitalsPutsPrefixesFirstAndKeepsEqualNamesInScanOrder)
 {
-    const char* scanned[] = {"Banana", "apple", "Yard 2", "Yard", "\xe9t\xe9", "same", "SAME"};
+    const char* scanned[] = {"Banana", "apple", "Yard\xe9", "Yard", "\xe9t\xe9", "same", "SAME"};
     addon_count = 7;
     for (int i = 0; i < addon_count; i++) {
         strcpy(addon_display_names[i], scanned[i]);
         snprintf(addon_paths[i], ADDON_PATH_SIZE, ".\\addon\\%d.mif", i);
     }
     sort_addons();
-    const char* sorted[] = {"\xe9t\xe9", "apple", "Banana", "same", "SAME", "Yard", "Yard 2"};
+    const char* sorted[] = {"\xe9t\xe9", "apple", "Banana", "same", "SAME", "Yard", "Yard\xe9"};
     const char* paths[] = {".\\addon\\4.mif", ".\\addon\\1.mif", ".\\addon\\0.mif", ".\\addon\\5.mif",
                            ".\\addon\\6.mif", ".\\addon\\3.mif", ".\\addon\\2.mif"};
     for (int i = 0; i < addon_count; i++) {

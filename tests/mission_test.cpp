@@ -141,15 +141,15 @@ TEST_F(MissionStart, PeopleBeyondTheTableOrOfABadTypeAreLeftOutAndTheirPointsHol
     list.push_back(person(0, 0, ENEMY_TYPE, 3, PT_PERSON_EMPTY));  // a type outside the table
     list.push_back(person(0, 0, -50, 4));                          // names no point
     for (int i = 0; i < HUMAN_MAX + 1; i++)
-        list.push_back(person((float)(i % 10), (float)(i / 10), OWN_TYPE, i == HUMAN_MAX ? 0 : 5,
-                              PT_PERSON_EMPTY));
+        list.push_back(person((float)(i % 10), (float)(i / 10), OWN_TYPE,
+                              i == 1 || i == HUMAN_MAX ? 0 : 5, PT_PERSON_EMPTY));
     start(list);
     EXPECT_EQ(points[2].p3, -1);
     EXPECT_EQ(points[3].p3, -1);
     EXPECT_EQ(points[4].p3, 0);
     EXPECT_EQ(points[4 + HUMAN_MAX - 1].p3, HUMAN_MAX - 1);
     EXPECT_EQ(points[4 + HUMAN_MAX].p3, -1);  // the 97th
-    EXPECT_EQ(player_index, 0);               // its label 0 made no player
+    EXPECT_EQ(player_index, 1);               // its label 0 made no player
 }
 
 TEST_F(MissionStart, AWeaponPointLoadsAMagazineAndKeepsTheRestInReserve)
@@ -352,7 +352,7 @@ protected:
                                "maps\\yard\\YARD.BD1",
                                "MAPS\\Yard\\yard.pd1",
                                "4",
-                               "3",
+                               "2",
                                "maps\\yard\\cone.txt",
                                "data\\briefing\\Training.BMP",
                                "!"};
@@ -381,7 +381,7 @@ TEST_F(AddonMission, EitherLineEndPlaysAlike)
         EXPECT_STREQ(mission_title, "YARD add-on");
         EXPECT_STREQ(addon_block_path, "maps\\yard\\YARD.BD1");
         EXPECT_EQ(sky_number, 4);
-        EXPECT_EQ(extra_probes, 1);
+        EXPECT_EQ(extra_probes, 0);
         EXPECT_EQ(night_tint, 1);
         EXPECT_GE(texture_slots[BRIEFING_IMAGE_1_SLOT], 0);
         EXPECT_EQ(second_image, 0);
