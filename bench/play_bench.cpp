@@ -1,6 +1,7 @@
 // One full play frame (play_step, nothing drawn) of a crowded mission: 96 armed people
 // in two sides of 48 facing each other across a 160-block town, every one of them
 // driven by the AI.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -31,23 +32,33 @@ static void write_file(const std::string& path, const void* data, size_t size)
     fclose(file);
 }
 
-// The town of the block benchmarks and two lines of 48 people 60 units apart; the
+// The town of the block benchmarks and two lines of 48 people 20 units apart; the
 // mission is an add-on one, so that its files may lie anywhere.
+static char folder[] = "/tmp/torvane-play-bench-XXXXXX";
+
+static void remove_mission(void)
+{
+    remove((std::string(folder) + "/temp.bd1").c_str());
+    remove((std::string(folder) + "/war.pd1").c_str());
+    remove(folder);
+}
+
 static void write_mission(void)
 {
-    static char folder[] = "/tmp/torvane-play-bench-XXXXXX";
     if (!mkdtemp(folder))
         abort();
+    atexit(remove_mission);
     std::vector<Block> town = block_fixture_town();
     std::string map = block_fixture_file(town.data(), (int)town.size(), (int)town.size());
     write_file(std::string(folder) + "/temp.bd1", map.data(), map.size());
 
     std::vector<FilePoint> list = {{0, 0, 0, 0, PT_HUMAN_TYPE, 0, 0, 10},
                                    {0, 0, 0, 0, PT_HUMAN_TYPE, 2, 1, 11}};
+    // No first path point (-1 is nobody's label): they stand and fight.
     for (int i = 0; i < HUMAN_MAX; i++) {
         int side = i % 2;
-        float x = side ? 300.0f : -300.0f, z = (i / 2 - 24) * 15.0f;
-        list.push_back({x, 0, z, side ? -1.5707963f : 1.5707963f, PT_PERSON, 10 + side, 0, i ? 1 : 0});
+        float x = side ? 100.0f : -100.0f, z = (i / 2 - 24) * 15.0f;
+        list.push_back({x, 0, z, side ? -1.5707963f : 1.5707963f, PT_PERSON, 10 + side, -1, i ? 1 : 0});
     }
     std::vector<unsigned char> bytes = point_file(list);
     write_file(std::string(folder) + "/war.pd1", bytes.data(), bytes.size());
