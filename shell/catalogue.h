@@ -75,12 +75,17 @@ int addon_read_char(FILE* file);
 // Returns 0 at the end of the file, the line then empty.
 int addon_read_line(FILE* file, char* line, int size);
 
-// Start-up: builds the add-on list from the "addon" folder, then sorts it.
+// Start-up: lists the .mif files of the "addon" folder with their first lines, in the
+// file system's order, at most 64; a file that does not open, or whose path would not
+// fit in 63 characters, is left out.
 void scan_addons(void);
+// Start-up, after the scan: a stable sort by display name with capitals folded.
 void sort_addons(void);
 // Recomputes the scroll bar thumb of the shown list.
 void update_scroll_bar(void);
-// Per frame in the mission select state, with the mouse in client coordinates.
+// Per frame in the mission select state, with the mouse in client coordinates: the
+// hover, the scroll bar and its drag, and a click (a release of the left button) on
+// a row (open_briefing), a button or the list switch.
 void mission_select_input(int mouse_x, int mouse_y);
 // Rows of the shown list: 58 standard, or addon_count.
 int listed_count(void);

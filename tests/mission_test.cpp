@@ -229,6 +229,25 @@ TEST_F(MissionStart, TheDemoComesFromTheStandardTableWhileTheAddOnListIsShown)
     EXPECT_EQ(headless_message_count, 0);
 }
 
+TEST_F(MissionStart, TheOpeningAndTheMenuDemosStartFromTheGamesFolder)
+{
+    ASSERT_EQ(chdir(TORVANE_GAME_DIR), 0);
+    for (int row = MISSION_FIRST_DEMO; row <= MISSION_OPENING; row++) {
+        mission_index = row;
+        open_briefing();
+        reset_mission(MISSION_DEMO);
+        ASSERT_EQ(running, 1) << row;
+        EXPECT_GT(block_count, 0) << row;
+        EXPECT_GE(player_index, 0) << row;
+        int sides[2] = {0, 0};
+        for (const Human& human : humans)
+            if (human_alive(human) && human.side >= 0 && human.side < 2)
+                sides[human.side]++;
+        EXPECT_GT(sides[0], 0) << row;
+        EXPECT_GT(sides[1], 0) << row;
+    }
+}
+
 TEST_F(MissionStart, TheSkyOfTheBriefingIsLoadedAndSky0LeavesNone)
 {
     start({}, "training\r\n!\r\n2\r\n");
