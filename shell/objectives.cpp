@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "ai/ai.h"
 #include "humans/human.h"
 #include "humans/weapon.h"
 #include "objects/article.h"
@@ -17,9 +18,6 @@ int pellet_hits;
 int kills;
 int headshots;
 int pellet_headshots;
-
-// The path action PT_RELEASE gives a path point: walk on.
-enum { RELEASED_PATH_ACTION = 0 };
 
 enum { MESSAGE_LAST_FRAME = 166 };  // a message shows for 167 frames, about 5 seconds
 
@@ -118,7 +116,7 @@ static int evaluate_chain(int c)
     }
     if (PointRecord* point = chain_at(c, PT_RELEASE)) {
         if (point_valid(point->p1) && points[point->p1].kind == PT_PATH) {
-            points[point->p1].p1 = RELEASED_PATH_ACTION;
+            points[point->p1].p1 = ACT_WALK;
             event_cursor[c] = point->p2;
         }
     }

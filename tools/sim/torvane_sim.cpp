@@ -190,6 +190,15 @@ void hash_objects(Hash& h)
         h.add(n.x), h.add(n.y), h.add(n.z), h.add(n.radius), h.add(n.tag);
 }
 
+void hash_ai(Hash& h)
+{
+    for (const AiRecord& a : ai_records) {
+        h.add(a.mode), h.add(a.target), h.add(a.search_timer), h.add(a.wait_counter);
+        h.add(a.return_timer), h.add(a.return_x), h.add(a.return_z), h.add(a.prev_x);
+        h.add(a.prev_y), h.add(a.prev_z);
+    }
+}
+
 void hash_mission(Hash& h)
 {
     h.add(block_count);
@@ -212,6 +221,7 @@ uint64_t hash_world(void)
     Hash h;
     hash_humans(h);
     hash_objects(h);
+    hash_ai(h);
     hash_mission(h);
     return h.value;
 }
