@@ -167,15 +167,64 @@ static int hit_person(Bullet& bullet, int index, int zone_index, const Vec3& ste
     return 0;
 }
 
-// Every person of another side the step has entered, in index order; 1 when one of
-// them stopped the bullet.
-static int hit_people(Bullet& bullet, const Vec3& step)
+// The people and articles a bullet can reach in this frame, in index order: those
+// within a zone's or a hit radius's reach of the box around the frame's path. Nobody
+// moves or changes state while the bullets fly, so testing only these at every step
+// gives the answers of testing everyone.
+struct BulletReach {
+    int people[HUMAN_MAX];
+    int people_count;
+    int articles[ARTICLE_COUNT];
+    int article_count;
+};
+
+// The box around the path, widened for the rounding of the summed steps.
+struct PathBox {
+    Vec3 low, high;
+};
+
+static const float TALLEST_ZONE = 2.04f, WIDEST_ZONE = 0.26f, PATH_MARGIN = 0.01f;
+
+static int box_reaches(const PathBox& box, float x, float z, float bottom, float top, float reach)
 {
+    return x >= box.low.x - reach && x <= box.high.x + reach && z >= box.low.z - reach &&
+           z <= box.high.z + reach && top >= box.low.y && bottom <= box.high.y;
+}
+
+static void bullet_reach(const Bullet& bullet, const Vec3& start, const Vec3& end, BulletReach& reach)
+{
+    const PathBox box = {{fminf(start.x, end.x) - PATH_MARGIN, fminf(start.y, end.y) - PATH_MARGIN,
+                          fminf(start.z, end.z) - PATH_MARGIN},
+                         {fmaxf(start.x, end.x) + PATH_MARGIN, fmaxf(start.y, end.y) + PATH_MARGIN,
+                          fmaxf(start.z, end.z) + PATH_MARGIN}};
+    reach.people_count = 0;
     for (int i = 0; i < HUMAN_MAX; i++) {
         const Human& human = humans[i];
-        if (!human_alive(human) || human.side == bullet.side || i == bullet.last_hit)
+        if (human_alive(human) && human.side != bullet.side &&
+            box_reaches(box, human.x, human.z, human.y, human.y + TALLEST_ZONE, WIDEST_ZONE))
+            reach.people[reach.people_count++] = i;
+    }
+    reach.article_count = 0;
+    for (int i = 0; i < ARTICLE_COUNT; i++) {
+        const ArticleKind* kind = article_standing(i);
+        if (!kind)
             continue;
-        int zone = hit_zone(bullet, human);
+        const Article& article = articles[i];
+        float radius = kind->size * 0.013f + PATH_MARGIN;
+        if (box_reaches(box, article.x, article.z, article.y - radius, article.y + radius, radius))
+            reach.articles[reach.article_count++] = i;
+    }
+}
+
+// Every person of another side the step has entered, in index order; 1 when one of
+// them stopped the bullet.
+static int hit_people(Bullet& bullet, const BulletReach& reach, const Vec3& step)
+{
+    for (int n = 0; n < reach.people_count; n++) {
+        int i = reach.people[n];
+        if (i == bullet.last_hit)
+            continue;
+        int zone = hit_zone(bullet, humans[i]);
         if (zone != -1 && hit_person(bullet, i, zone, step))
             return 1;
     }
@@ -183,10 +232,11 @@ static int hit_people(Bullet& bullet, const Vec3& step)
 }
 
 // Every standing article the step lies within; an article is hit at every such step.
-static void hit_articles(Bullet& bullet, const Vec3& step)
+static void hit_articles(Bullet& bullet, const BulletReach& reach, const Vec3& step)
 {
     const Vec3 at = {bullet.x, bullet.y, bullet.z};
-    for (int i = 0; i < ARTICLE_COUNT; i++) {
+    for (int n = 0; n < reach.article_count; n++) {
+        int i = reach.articles[n];
         const ArticleKind* kind = article_standing(i);
         if (!kind)
             continue;
@@ -252,15 +302,18 @@ static void bullet_fly(Bullet& bullet)
     const Vec3 step = {level * sinf(bullet.yaw), sinf(bullet.pitch) * STEP_LENGTH,
                        level * cosf(bullet.yaw)};
     const Vec3 start = {bullet.x, bullet.y, bullet.z};
-    const int clear = !block_segment_blocked(start, vec3_add(start, vec3_scale(step, bullet.speed)));
+    const Vec3 end = vec3_add(start, vec3_scale(step, bullet.speed));
+    const int clear = !block_segment_blocked(start, end);
+    BulletReach reach;
+    bullet_reach(bullet, start, end, reach);
     int in_block = 0;
     for (int n = 0; n < bullet.speed; n++) {
         bullet.x += step.x;
         bullet.y += step.y;
         bullet.z += step.z;
-        if (hit_people(bullet, step))
+        if (hit_people(bullet, reach, step))
             break;
-        hit_articles(bullet, step);
+        hit_articles(bullet, reach, step);
         if (!clear && block_point_inside(bullet.x, bullet.y, bullet.z)) {
             in_block = 1;
             if (hit_block(bullet, step))
