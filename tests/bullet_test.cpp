@@ -2,6 +2,7 @@
 // articles and blocks, the thin-wall rule, near misses, blood on walls, the
 // player's statistics and drawing.
 #include <math.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "render/device.h"
 #include "shell/config.h"
 #include "shell/objectives.h"
+#include "shell/random.h"
 #include "shell/shell.h"
 #include "tests/support/world_fixture.h"
 
@@ -558,6 +560,62 @@ TEST_F(Bullets, APersonWithATypeOutsideTheTableIsHitAsAnOrdinaryPerson)
     fly(1);
     EXPECT_LT(humans[0].hp, 100);
     EXPECT_EQ(bullets[0].penetration, 0);
+}
+
+TEST_F(Bullets, TestingOnlyWhoIsWithinReachOfTheFrameHitsWhatThePlainWalkHits)
+{
+    // A crowd and some articles in a small yard, and bullets from every side at every
+    // speed; the plain walk tests every person and article at every step.
+    random_seed(11);
+    auto uniform = [](float low, float high) { return low + (high - low) * (random_next() / 32767.0f); };
+    for (int i = 0; i < HUMAN_MAX; i++)
+        person(uniform(-3, 3), uniform(-3, 3));
+    for (int i = 0; i < ARTICLE_COUNT; i++)
+        article_spawn(uniform(-3, 3), uniform(0, 2), uniform(-3, 3), 0, i % 12, 0);
+    Human crowd[HUMAN_MAX];
+    Article standing[ARTICLE_COUNT];
+    memcpy(crowd, humans, sizeof crowd);
+    memcpy(standing, articles, sizeof standing);
+    int people_hit = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        memcpy(humans, crowd, sizeof crowd);
+        memcpy(articles, standing, sizeof standing);
+        bullet_clear();
+        const Vec3 from = {uniform(-5, 5), uniform(-0.5f, 2.5f), uniform(-5, 5)};
+        const float yaw = uniform(-3.2f, 3.2f), pitch = uniform(-0.4f, 0.4f);
+        const int speed = 1 + random_next() % 40;
+        bullet_spawn(from.x, from.y, from.z, yaw, pitch, speed, BULLET_LIFE, 200, 0, SHOOTER_SIDE);
+        bullet_update();
+
+        float level = cosf(pitch) * 0.25f;
+        const Vec3 step = {level * sinf(yaw), sinf(pitch) * 0.25f, level * cosf(yaw)};
+        Vec3 at = from;
+        int victim = -1;
+        int article_touched[ARTICLE_COUNT] = {};
+        for (int n = 0; n < speed && victim == -1; n++) {
+            at = vec3_add(at, step);
+            for (int i = 0; i < HUMAN_MAX && victim == -1; i++) {
+                float dx = at.x - crowd[i].x, dz = at.z - crowd[i].z, dy = at.y - crowd[i].y;
+                float h = sqrtf(dx * dx + dz * dz);
+                if ((h < 0.26f && dy >= 0 && dy < 1.05f) || (h < 0.24f && dy >= 1.05f && dy < 1.75f) ||
+                    (h < 0.15f && dy >= 1.75f && dy < 2.04f))
+                    victim = i;
+            }
+            for (int i = 0; i < ARTICLE_COUNT && victim == -1; i++) {
+                const Article& a = standing[i];
+                Vec3 apart = {at.x - a.x, at.y - a.y, at.z - a.z};
+                if (a.hp > 0 && vec3_length(apart) <= article_kinds[a.kind].size * 0.013f)
+                    article_touched[i] = 1;
+            }
+        }
+        SCOPED_TRACE(trial);
+        for (int i = 0; i < HUMAN_MAX; i++)
+            ASSERT_EQ(humans[i].hit_dir != HIT_DIR_NONE, i == victim) << i;
+        for (int i = 0; i < ARTICLE_COUNT; i++)
+            ASSERT_EQ(articles[i].hp != standing[i].hp, article_touched[i]) << i;
+        people_hit += victim != -1;
+    }
+    EXPECT_GT(people_hit, 50);  // the trials do hit people
 }
 
 }  // namespace
