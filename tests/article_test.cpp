@@ -190,21 +190,18 @@ TEST_F(Articles, StandingArticlesAndWrecksAreDrawnWithTheirKindsModelAtHalfSize)
     article_draw();
 
     ASSERT_EQ(headless_draw_count, 2);
-    EXPECT_EQ(headless_draws[0].texture, texture_slots[can.texture]);
-    EXPECT_EQ(headless_draws[0].buffer, models[can.model].vbuffer);
-    EXPECT_EQ(headless_draws[1].texture, texture_slots[chair.texture]);
-    EXPECT_EQ(headless_draws[1].buffer, models[chair.model].vbuffer);
-    float centre[3], front[3];
-    gfx_matrix_transform_point(headless_draws[0].transforms[GT_WORLD], 0, 0, 0, centre);
-    gfx_matrix_transform_point(headless_draws[0].transforms[GT_WORLD], 0, 0, 1, front);
-    EXPECT_NEAR(centre[0], 1, 1e-5f);
-    EXPECT_NEAR(centre[1], 2, 1e-5f);
-    EXPECT_NEAR(centre[2], 3, 1e-5f);
-    EXPECT_NEAR(front[0] - 1, 0.5f * sinf(0.4f), 1e-5f);
-    EXPECT_NEAR(front[2] - 3, 0.5f * cosf(0.4f), 1e-5f);
+    expect_model_drawn(headless_draws[0], can.texture, can.model);
+    expect_model_drawn(headless_draws[1], chair.texture, chair.model);
+    Vec3 centre = drawn_point(headless_draws[0], 0, 0, 0);
+    Vec3 front = vec3_sub(drawn_point(headless_draws[0], 0, 0, 1), centre);
+    EXPECT_NEAR(centre.x, 1, 1e-5f);
+    EXPECT_NEAR(centre.y, 2, 1e-5f);
+    EXPECT_NEAR(centre.z, 3, 1e-5f);
+    EXPECT_NEAR(front.x, 0.5f * sinf(0.4f), 1e-5f);
+    EXPECT_NEAR(front.z, 0.5f * cosf(0.4f), 1e-5f);
     // The wreck's tilt tips its front up or down.
-    gfx_matrix_transform_point(headless_draws[1].transforms[GT_WORLD], 0, 0, 1, front);
-    EXPECT_NEAR(fabsf(front[1]), 0.5f * sinf(0.7f), 1e-5f);
+    Vec3 wreck_front = vec3_sub(drawn_point(headless_draws[1], 0, 0, 1), drawn_point(headless_draws[1], 0, 0, 0));
+    EXPECT_NEAR(fabsf(wreck_front.y), 0.5f * sinf(0.7f), 1e-5f);
 }
 
 }  // namespace

@@ -51,14 +51,6 @@ protected:
             count += effect.life && effect.texture == texture && (alpha == -1 || effect.alpha == alpha);
         return count;
     }
-    std::vector<int> volumes_of(int slot)
-    {
-        std::vector<int> volumes;
-        for (const ProbeCall& call : sounds_played())
-            if (call.slot == slot)
-                volumes.push_back(call.volume);
-        return volumes;
-    }
     // Volumes of the sounds of a bullet striking a block, either of the two.
     std::vector<int> ricochets(void)
     {
@@ -135,7 +127,7 @@ TEST_F(Bullets, EachZoneHasItsReachHeightDamageSpreadSoundAndNoise)
         camera_x = c.x;
         camera_y = c.y;
         camera_z = c.hit_z;  // the hit sound at the camera: its base volume
-        size_t sounds_before = volumes_of(SS_HIT_PERSON).size();
+        size_t sounds_before = volumes_played(SS_HIT_PERSON).size();
         ASSERT_EQ(person(0, 2), 0);
         // Steps of 0.25 from z 0 land on the person's z exactly.
         shoot(c.x, c.y, 0, 30, 0);
@@ -143,7 +135,7 @@ TEST_F(Bullets, EachZoneHasItsReachHeightDamageSpreadSoundAndNoise)
         const Human& human = humans[0];
         EXPECT_GE(human.hp, c.hp_low);
         EXPECT_LE(human.hp, c.hp_high);
-        std::vector<int> volumes = volumes_of(SS_HIT_PERSON);
+        std::vector<int> volumes = volumes_played(SS_HIT_PERSON);
         if (c.hit) {
             EXPECT_EQ(bullets[0].life, 0);
             EXPECT_EQ(human.spread, c.spread);
@@ -397,7 +389,7 @@ TEST_F(Bullets, AComputerIsHitAtEveryStepWithinItsRadius)
     EXPECT_EQ(articles[0].hp, 60 - 9 - 6 - 4);
     EXPECT_EQ(bullets[0].power, 11);
     EXPECT_EQ(effects_of(ET_SMOKE, 160), 6);
-    EXPECT_EQ(volumes_of(SS_CAN), (std::vector<int>{90, 90, 90}));
+    EXPECT_EQ(volumes_played(SS_CAN), (std::vector<int>{90, 90, 90}));
 }
 
 TEST_F(Bullets, ACanIsDestroyedByPower24AndNeverHitAgain)
@@ -409,7 +401,7 @@ TEST_F(Bullets, ACanIsDestroyedByPower24AndNeverHitAgain)
     shoot(0, 1, 0, 24, 0);
     fly(1);
     EXPECT_EQ(articles[0].hp, ARTICLE_WRECK_HP);
-    EXPECT_EQ(volumes_of(SS_CAN), std::vector<int>{95});
+    EXPECT_EQ(volumes_played(SS_CAN), std::vector<int>{95});
     EXPECT_EQ(bullets[0].power, 16);  // 24 x 0.7, once
 }
 
@@ -516,10 +508,10 @@ TEST_F(Bullets, ABulletWhizzesPastTheCameraUnlessItIsOfThePlayersSide)
         camera_x = c.camera_x;
         camera_y = 1;
         camera_z = 5;
-        size_t before = volumes_of(SS_BULLET_PASS).size();
+        size_t before = volumes_played(SS_BULLET_PASS).size();
         shoot(0, 1, 0, 30, 0, 40, c.bullet_side);
         fly(1);
-        std::vector<int> volumes = volumes_of(SS_BULLET_PASS);
+        std::vector<int> volumes = volumes_played(SS_BULLET_PASS);
         if (!c.whizz) {
             EXPECT_EQ(volumes.size(), before);
             continue;
@@ -539,17 +531,15 @@ TEST_F(Bullets, TheMeshFliesNoseFirstAlongTheHeadingAndElevation)
     bullet_draw();
     ASSERT_EQ(headless_draw_count, 1);
     const HeadlessDraw& draw = headless_draws[0];
-    EXPECT_EQ(draw.texture, texture_slots[18]);
-    EXPECT_EQ(draw.buffer, models[12].vbuffer);
-    float centre[3], nose[3];
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, 0, centre);
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, -1, nose);
-    EXPECT_NEAR(centre[0], 1, 1e-5f);
-    EXPECT_NEAR(centre[1], 2, 1e-5f);
-    EXPECT_NEAR(centre[2], 3, 1e-5f);
-    EXPECT_NEAR(nose[0] - 1, 0.1f * cosf(0.3f) * sinf(0.8f), 1e-5f);
-    EXPECT_NEAR(nose[1] - 2, 0.1f * sinf(0.3f), 1e-5f);
-    EXPECT_NEAR(nose[2] - 3, 0.1f * cosf(0.3f) * cosf(0.8f), 1e-5f);
+    expect_model_drawn(draw, 18, 12);
+    Vec3 centre = drawn_point(draw, 0, 0, 0);
+    Vec3 nose = vec3_sub(drawn_point(draw, 0, 0, -1), centre);
+    EXPECT_NEAR(centre.x, 1, 1e-5f);
+    EXPECT_NEAR(centre.y, 2, 1e-5f);
+    EXPECT_NEAR(centre.z, 3, 1e-5f);
+    EXPECT_NEAR(nose.x, 0.1f * cosf(0.3f) * sinf(0.8f), 1e-5f);
+    EXPECT_NEAR(nose.y, 0.1f * sinf(0.3f), 1e-5f);
+    EXPECT_NEAR(nose.z, 0.1f * cosf(0.3f) * cosf(0.8f), 1e-5f);
 }
 
 TEST_F(Bullets, APersonWithATypeOutsideTheTableIsHitAsAnOrdinaryPerson)

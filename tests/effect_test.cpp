@@ -270,6 +270,21 @@ void expect_whole_degree_turn(const Effect& effect)
     EXPECT_NEAR(degrees, roundf(degrees), 1e-3f);
 }
 
+// The columns of the bullet and blast recipes that no draw changes; none falls or
+// darkens.
+void expect_recipe_columns(const Effect& e, float spin, float growth, int alpha_step, int life,
+                           int texture)
+{
+    EXPECT_EQ(e.gravity, 0);
+    EXPECT_FLOAT_EQ(e.spin, spin);
+    EXPECT_FLOAT_EQ(e.growth, growth);
+    EXPECT_EQ(e.darkness_step, 0);
+    EXPECT_EQ(e.alpha_step, alpha_step);
+    EXPECT_EQ(e.life, life);
+    EXPECT_EQ(e.texture, texture);
+    expect_whole_degree_turn(e);
+}
+
 TEST_F(Effects, EachBulletRecipeSpawnsItsRowOfTheTable)
 {
     struct Row {
@@ -319,14 +334,7 @@ TEST_F(Effects, EachBulletRecipeSpawnsItsRowOfTheTable)
         EXPECT_NEAR(e.vx, row.along * step.x, 1e-6f);
         EXPECT_NEAR(e.vy, row.along * step.y + row.lift, 1e-6f);
         EXPECT_NEAR(e.vz, row.along * step.z, 1e-6f);
-        EXPECT_EQ(e.gravity, 0);
-        EXPECT_EQ(e.spin, 0);
-        EXPECT_FLOAT_EQ(e.growth, row.growth);
-        EXPECT_EQ(e.darkness_step, 0);
-        EXPECT_EQ(e.alpha_step, row.alpha_step);
-        EXPECT_EQ(e.life, row.life);
-        EXPECT_EQ(e.texture, row.texture);
-        expect_whole_degree_turn(e);
+        expect_recipe_columns(e, 0, row.growth, row.alpha_step, row.life, row.texture);
     }
 }
 
@@ -393,14 +401,7 @@ TEST_F(Effects, AnExplosionThrowsOutItsFlashFourSmokesAndTheShockPuff)
         EXPECT_LE(fabsf(e.vx), row.drift_x + tiny);
         EXPECT_LE(fabsf(e.vy - row.rise), row.rise_spread + tiny);
         EXPECT_LE(fabsf(e.vz), row.drift_x + tiny);
-        EXPECT_EQ(e.gravity, 0);
-        EXPECT_FLOAT_EQ(e.spin, row.spin);
-        EXPECT_FLOAT_EQ(e.growth, row.growth);
-        EXPECT_EQ(e.darkness_step, 0);
-        EXPECT_EQ(e.alpha_step, row.alpha_step);
-        EXPECT_EQ(e.life, row.life);
-        EXPECT_EQ(e.texture, row.texture);
-        expect_whole_degree_turn(e);
+        expect_recipe_columns(e, row.spin, row.growth, row.alpha_step, row.life, row.texture);
     }
     EXPECT_EQ(effects[6].life, 0);
 }
@@ -427,10 +428,7 @@ TEST_F(Effects, ABlastWoundBleedsWithEffectsOnAndSmokesWithThemOff)
         EXPECT_EQ(e.vx, 0);
         EXPECT_EQ(e.vy, 0);
         EXPECT_EQ(e.vz, 0);
-        EXPECT_FLOAT_EQ(e.growth, row.growth);
-        EXPECT_EQ(e.alpha_step, row.alpha_step);
-        EXPECT_EQ(e.life, 255);
-        EXPECT_EQ(e.texture, row.texture);
+        expect_recipe_columns(e, 0, row.growth, row.alpha_step, 255, row.texture);
         EXPECT_EQ(effects[1].life, 0);
     }
     config.effects = 0;
@@ -442,10 +440,7 @@ TEST_F(Effects, ABlastWoundBleedsWithEffectsOnAndSmokesWithThemOff)
     EXPECT_EQ(puff.darkness, 10);
     EXPECT_EQ(puff.alpha, 180);
     EXPECT_FLOAT_EQ(puff.vy, 0.01f);
-    EXPECT_FLOAT_EQ(puff.growth, 0.04f);
-    EXPECT_EQ(puff.alpha_step, -12);
-    EXPECT_EQ(puff.life, 255);
-    EXPECT_EQ(puff.texture, ET_SMOKE);
+    expect_recipe_columns(puff, 0, 0.04f, -12, 255, ET_SMOKE);
 }
 
 // Drawing on the recording device, with a texture of its own in each effect slot.

@@ -35,14 +35,6 @@ protected:
     {
         return spawn_human(x, y, z, 0, CIVILIAN, 2, 0, 0, 0);
     }
-    std::vector<int> volumes_of(int slot)
-    {
-        std::vector<int> volumes;
-        for (const ProbeCall& call : sounds_played())
-            if (call.slot == slot)
-                volumes.push_back(call.volume);
-        return volumes;
-    }
 };
 
 TEST_F(Grenades, AThrowFliesAlongItsAimAndFacesBackward)
@@ -90,7 +82,7 @@ TEST_F(Grenades, TheBombOfTheFiringCodeGoesOffAtOnceAndKillsItsThrower)
     EXPECT_EQ(grenades[0].active, 0);
     EXPECT_LT(humans[0].hp, 0);
     EXPECT_EQ(kills, 1);
-    EXPECT_EQ(volumes_of(SS_EXPLOSION).size(), 1u);
+    EXPECT_EQ(volumes_played(SS_EXPLOSION).size(), 1u);
     int blast_noises = 0;
     for (const NoiseEvent& noise : noise_events)
         blast_noises += noise.tag == NOISE_NO_SIDE && noise.radius == 8.0f;
@@ -215,7 +207,7 @@ TEST_F(Grenades, ABlastDestroysEveryArticleItSeesWithinItsRadius)
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(articles[i].hp, places[i].hp_after) << i;
     // Each article hit sounds at 92 whether it stands or falls.
-    std::vector<int> thuds = volumes_of(SS_CAN);
+    std::vector<int> thuds = volumes_played(SS_CAN);
     ASSERT_EQ(thuds.size(), 4u);
     EXPECT_EQ(thuds[3], 92);  // the computer, at the camera
 }
@@ -241,7 +233,7 @@ TEST_F(Grenades, TheFirstBounceTakesTheMoveBackAndMirrorsTheVelocityDamped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         grenade_clear();
-        size_t sounds_before = volumes_of(SS_GRENADE_BOUNCE).size();
+        size_t sounds_before = volumes_played(SS_GRENADE_BOUNCE).size();
         grenade_spawn(c.x, c.y, c.z, c.yaw, c.pitch, c.speed, 10, 1);
         grenade_update();
         const Grenade& grenade = grenades[0];
@@ -253,7 +245,7 @@ TEST_F(Grenades, TheFirstBounceTakesTheMoveBackAndMirrorsTheVelocityDamped)
         EXPECT_NEAR(grenade.vx, s * c.mirrored.x * 0.98f, 1e-4f);
         EXPECT_NEAR(grenade.vy, (s * c.mirrored.y - 0.017f) * 0.98f, 1e-4f);
         EXPECT_NEAR(grenade.vz, s * c.mirrored.z * 0.98f, 1e-4f);
-        std::vector<int> volumes = volumes_of(SS_GRENADE_BOUNCE);
+        std::vector<int> volumes = volumes_played(SS_GRENADE_BOUNCE);
         EXPECT_EQ(volumes.size(), sounds_before + c.loud);
         if (c.loud) {
             EXPECT_GT(volumes.back(), 70);
@@ -283,18 +275,16 @@ TEST_F(Grenades, ABombInFlightIsDrawnAsTheCaseBombLyingOnItsSide)
     grenade_draw();
     ASSERT_EQ(headless_draw_count, 1);
     const HeadlessDraw& draw = headless_draws[0];
-    EXPECT_EQ(draw.texture, texture_slots[spec.texture]);
-    EXPECT_EQ(draw.buffer, models[spec.model].vbuffer);
-    float centre[3], back[3], up[3];
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, 0, centre);
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, -1, back);
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 1, 0, up);
-    EXPECT_NEAR(centre[0], 1, 1e-5f);
-    EXPECT_NEAR(centre[2], 3, 1e-5f);
+    expect_model_drawn(draw, spec.texture, spec.model);
+    Vec3 centre = drawn_point(draw, 0, 0, 0);
+    Vec3 front = vec3_sub(drawn_point(draw, 0, 0, -1), centre);
+    Vec3 top = vec3_sub(drawn_point(draw, 0, 1, 0), centre);
+    EXPECT_NEAR(centre.x, 1, 1e-5f);
+    EXPECT_NEAR(centre.z, 3, 1e-5f);
     // The mesh faces its -z: with the heading of throw + pi, along the throw.
-    EXPECT_NEAR(back[0] - 1, 0.5f * sinf(0.4f), 1e-5f);
-    EXPECT_NEAR(back[2] - 3, 0.5f * cosf(0.4f), 1e-5f);
-    EXPECT_NEAR(up[1] - 2, 0, 1e-5f);  // on its side
+    EXPECT_NEAR(front.x, 0.5f * sinf(0.4f), 1e-5f);
+    EXPECT_NEAR(front.z, 0.5f * cosf(0.4f), 1e-5f);
+    EXPECT_NEAR(top.y, 0, 1e-5f);  // on its side
 }
 
 }  // namespace

@@ -208,24 +208,22 @@ TEST_F(Items, AnItemIsDrawnWithItsWeaponsMeshLyingOnItsSideAlongItsHeading)
 
     ASSERT_EQ(headless_draw_count, 1);
     const HeadlessDraw& draw = headless_draws[0];
-    EXPECT_EQ(draw.texture, texture_slots[spec.texture]);
-    EXPECT_EQ(draw.buffer, models[spec.model].vbuffer);
-    float centre[3], length[3], up[3];
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, 0, centre);
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 0, 1, length);
-    gfx_matrix_transform_point(draw.transforms[GT_WORLD], 0, 1, 0, up);
-    EXPECT_NEAR(centre[0], 1, 1e-5f);
-    EXPECT_NEAR(centre[1], 0.5f, 1e-5f);
-    EXPECT_NEAR(centre[2], -2, 1e-5f);
+    expect_model_drawn(draw, spec.texture, spec.model);
+    Vec3 centre = drawn_point(draw, 0, 0, 0);
+    Vec3 length = vec3_sub(drawn_point(draw, 0, 0, 1), centre);
+    Vec3 top = vec3_sub(drawn_point(draw, 0, 1, 0), centre);
+    EXPECT_NEAR(centre.x, 1, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.z, -2, 1e-5f);
     const float scale = spec.scale * 0.01f;
     // The length of the mesh lies along the heading ...
-    EXPECT_NEAR(length[0] - centre[0], scale * sinf(heading), 1e-5f);
-    EXPECT_NEAR(length[1] - centre[1], 0, 1e-5f);
-    EXPECT_NEAR(length[2] - centre[2], scale * cosf(heading), 1e-5f);
+    EXPECT_NEAR(length.x, scale * sinf(heading), 1e-5f);
+    EXPECT_NEAR(length.y, 0, 1e-5f);
+    EXPECT_NEAR(length.z, scale * cosf(heading), 1e-5f);
     // ... and its top is turned a quarter about it, to the left of the heading.
-    EXPECT_NEAR(up[0] - centre[0], -scale * cosf(heading), 1e-5f);
-    EXPECT_NEAR(up[1] - centre[1], 0, 1e-5f);
-    EXPECT_NEAR(up[2] - centre[2], scale * sinf(heading), 1e-5f);
+    EXPECT_NEAR(top.x, -scale * cosf(heading), 1e-5f);
+    EXPECT_NEAR(top.y, 0, 1e-5f);
+    EXPECT_NEAR(top.z, scale * sinf(heading), 1e-5f);
 }
 
 }  // namespace

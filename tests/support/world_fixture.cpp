@@ -107,6 +107,29 @@ std::vector<ProbeCall> WorldFixture::sounds_played(void) const
     return played;
 }
 
+std::vector<int> WorldFixture::volumes_played(int slot) const
+{
+    std::vector<int> volumes;
+    for (const ProbeCall& call : sounds_played())
+        if (call.slot == slot)
+            volumes.push_back(call.volume);
+    return volumes;
+}
+
+void WorldFixture::expect_model_drawn(const HeadlessDraw& draw, int texture_slot, int model)
+{
+    EXPECT_EQ(draw.kind, HD_VBUFFER);
+    EXPECT_EQ(draw.texture, texture_slots[texture_slot]);
+    EXPECT_EQ(draw.buffer, models[model].vbuffer);
+}
+
+Vec3 WorldFixture::drawn_point(const HeadlessDraw& draw, float x, float y, float z)
+{
+    float out[3];
+    gfx_matrix_transform_point(draw.transforms[GT_WORLD], x, y, z, out);
+    return {out[0], out[1], out[2]};
+}
+
 void WorldFixture::start_drawing(std::initializer_list<int> texture_slots_used,
                                  std::initializer_list<int> models_used)
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_gfx.h"
 #include "tests/sound_probe.h"
 #include "world/block.h"
 
@@ -36,10 +37,16 @@ protected:
     void record_sounds(const char* probe_path);
     // The DSplay calls recorded so far, in order.
     std::vector<ProbeCall> sounds_played(void) const;
+    // The volumes a slot was played at so far, in order.
+    std::vector<int> volumes_played(int slot) const;
     // Creates the device, gives each texture slot a white texture of its own and each
     // model a one-triangle mesh, and begins a scene; TearDown ends and releases it.
     void start_drawing(std::initializer_list<int> texture_slots_used,
                        std::initializer_list<int> models_used);
+    // Checks that a recorded draw is the model's mesh with the texture slot's texture.
+    static void expect_model_drawn(const HeadlessDraw& draw, int texture_slot, int model);
+    // Where the draw's world transform puts a point of the mesh.
+    static Vec3 drawn_point(const HeadlessDraw& draw, float x, float y, float z);
 
     std::string folder;  // ends with a separator
 
