@@ -94,7 +94,7 @@ static void blood_mark(const Bullet& bullet, const Vec3& at, const Vec3& step, c
     int face = block_segment_hit(at, vec3_add(at, vec3_scale(step, (float)reach)), &hit);
     if (face == -1)
         return;
-    float angle = (float)(random_next() % 360);  // any turn will do
+    float angle = (float)(random_next() % 360);  // read as radians: any turn will do
     wall_mark_add(vec3_sub(hit, vec3_scale(step, 0.04f)), nullptr, block_face_normals[face], angle,
                   bullet.power * 0.006f + zone.mark_size, 0, (bullet.power >> 1) + zone.mark_alpha,
                   -1, ET_BLOOD, WALL_MARK_ENDLESS, zone.mark_delay);
