@@ -88,6 +88,13 @@ static int picture_loads(const std::string& path)
     return 1;
 }
 
+// The source a checked file was compiled from, else the file: where reports about
+// the whole file go.
+static const char* file_place(const char* path, const CheckSource* source)
+{
+    return source && source->file ? source->file : path;
+}
+
 // "source:line" for a block or point of a compiled source, else the checked file.
 static std::string subject_place(const char* path, const CheckSource* source, int index)
 {
@@ -113,13 +120,15 @@ static void check_block(const std::string& place, int b)
         centre = vec3_add(centre, vec3_scale(corners[k], 0.125f));
     }
     for (int f = 0; f < 6; f++) {
-        int face = b * 6 + f;
-        const Vec3& normal = block_face_normals[face];
+        const Vec3& normal = block_face_normals[b * 6 + f];
         if (normal.x == 0 && normal.y == 0 && normal.z == 0) {
             report_error(place.c_str(), "block %d: face %d (%s) has no direction (its corners lie on a line), "
                          "so the block holds no point", b, f, block_face_names[f]);
             return;
         }
+    }
+    for (int f = 0; f < 6; f++) {
+        int face = b * 6 + f;
         float inside = plane_side(block_face_planes[face], centre);
         if (inside > -PLANE_TOLERANCE) {
             report_error(place.c_str(), "block %d: face %d (%s) %s", b, f, block_face_names[f],
@@ -141,6 +150,7 @@ static void check_block(const std::string& place, int b)
 
 static void check_block_textures(const char* path, const CheckSource* source, const MapFile& raw)
 {
+    const char* file = file_place(path, source);
     int used[BLOCK_TEXTURE_COUNT] = {};
     for (int b = 0; b < block_count; b++) {
         std::string place = subject_place(path, source, b);
@@ -161,12 +171,12 @@ static void check_block_textures(const char* path, const CheckSource* source, co
         if (!block_texture_names[t][0])
             continue;
         if (memchr(raw.texture_names[t], 0, BLOCK_TEXTURE_NAME_SIZE) == nullptr)
-            report_warning(path, "texture %d's name fills its field; the game reads its first %d characters", t,
+            report_warning(file, "texture %d's name fills its field; the game reads its first %d characters", t,
                            BLOCK_TEXTURE_NAME_SIZE - 1);
         if (texture_slots[t] < 0 && used[t])
-            report_error(path, "texture %d \"%s\" does not load from the map's folder", t, block_texture_names[t]);
+            report_error(file, "texture %d \"%s\" does not load from the map's folder", t, block_texture_names[t]);
         else if (texture_slots[t] < 0)
-            report_warning(path, "texture %d \"%s\" does not load from the map's folder (no face uses it)", t,
+            report_warning(file, "texture %d \"%s\" does not load from the map's folder (no face uses it)", t,
                            block_texture_names[t]);
     }
 }
@@ -197,7 +207,7 @@ int check_map(const char* path, const CheckSource* source)
         return 0;
     }
     if (block_count == 0)
-        report_warning(path, "has no blocks");
+        report_warning(file_place(path, source), "has no blocks");
     for (int b = 0; b < block_count; b++)
         check_block(subject_place(path, source, b), b);
     return 1;
@@ -519,7 +529,7 @@ static int check_mission_files(const char* path, const CheckSource* source, int 
         if (with_map)
             check_point_place(place, points[i]);
     }
-    check_people(path, raw, catalogue);
+    check_people(file_place(path, source), raw, catalogue);
     return 1;
 }
 

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "tools/mission/names.h"
 #include "tools/mission/report.h"
 #include "tools/mission/source_text.h"
@@ -389,20 +391,27 @@ static std::string texture_source_name(const char* path, int slot, const std::st
 // default, or one read off a face and rounded to the digits a person would write.
 static double infer_tile(const MapFile& map, int slot)
 {
-    std::vector<double> candidates = {MAP_TILE_DEFAULT};
+    std::vector<double> estimates, candidates = {MAP_TILE_DEFAULT};
     for (const Block& block : map.blocks)
-        for (int f = 0; f < 6 && candidates.size() == 1; f++) {
+        for (int f = 0; f < 6 && estimates.size() < 32; f++) {
             float u[4], v[4];
             map_face_uv(block, f, 1, u, v);
-            for (int k = 0; k < 4 && candidates.size() == 1; k++)
-                if (block.texture[f] == slot && block.u[4 * f + k] != 0 && u[k] != 0) {
-                    double estimate = u[k] / (double)block.u[4 * f + k];
-                    for (int digits = 1; digits <= 17; digits++) {
-                        char text[40];
-                        snprintf(text, sizeof text, "%.*g", digits, estimate);
-                        candidates.push_back(strtod(text, nullptr));
-                    }
-                }
+            for (int k = 0; k < 4; k++) {
+                if (block.texture[f] != slot || block.u[4 * f + k] == 0 || u[k] == 0)
+                    continue;
+                char text[40];
+                snprintf(text, sizeof text, "%.6g", u[k] / (double)block.u[4 * f + k]);
+                double estimate = strtod(text, nullptr);
+                if (std::find(estimates.begin(), estimates.end(), estimate) == estimates.end())
+                    estimates.push_back(estimate);
+                break;
+            }
+        }
+    for (double estimate : estimates)
+        for (int digits = 1; digits <= 6; digits++) {
+            char text[40];
+            snprintf(text, sizeof text, "%.*g", digits, estimate);
+            candidates.push_back(strtod(text, nullptr));
         }
     double best = MAP_TILE_DEFAULT;
     int best_matches = -1;
