@@ -356,9 +356,10 @@ TEST_F(MissionTool, TexturesTileAtTheirOwnScaleOnEveryFace)
 {
     MapSource map;
     ASSERT_TRUE(write_map("texture wall ../texture/brick.bmp tile=2\n"
+                          "texture floor ../texture/tiles.bmp tile=2\n"
                           "box 0 0 0  8 3 1  wall\n"
                           "box 8 0 0  12 3 1  wall\n"
-                          "wedge 0 0 10  4 3 14  north wall\n",
+                          "wedge 0 0 10  4 3 14  north wall top=floor\n",
                           &map));
     const Block* b = map.file.blocks.data();
     // The south face of the first wall: 8 wide is 4 repeats, 3 high 1.5; seen from
@@ -371,7 +372,11 @@ TEST_F(MissionTool, TexturesTileAtTheirOwnScaleOnEveryFace)
     EXPECT_FLOAT_EQ(v[2] - v[1], 1.5f);  // slot 2 (corner 5) lies below slot 1 (corner 1)
     // The next wall goes on where the first ends.
     EXPECT_FLOAT_EQ(b[1].u[4 * 2 + 0], b[0].u[4 * 2 + 1]);
-    // The floor of the wedge's slope: 5 long from bottom to top, 2.5 repeats.
+    // The wedge's slope, its top and its south face, has the floor all along: 5 long
+    // from bottom to top, 2.5 repeats.
+    EXPECT_EQ(b[2].texture[0], 1);
+    EXPECT_EQ(b[2].texture[2], 1);
+    EXPECT_EQ(b[2].texture[4], 0);
     float top_v = b[2].v[0], low_v = b[2].v[4 * 2 + 2];
     EXPECT_NEAR(fabsf(low_v - top_v), 2.5f, 1e-4);
 }
@@ -478,6 +483,27 @@ TEST_F(MissionTool, ImplicitNextFollowsLinesOfItsOwnSortOnly)
     for (size_t i = 0; i < p.size(); i++)
         for (size_t k = 0; k < i; k++)
             EXPECT_NE(p[i].p3, p[k].p3);
+
+    // A next line whose label an earlier point carries first cannot be reached.
+    ASSERT_TRUE(mission_source_compile("test.mis", "type robot label=7\nwalk at 0 0 0\nrun at 1 0 0 label=7\n",
+                                       &mission));
+    EXPECT_EQ(mission.file.points[1].p2, -1);
+}
+
+TEST_F(MissionTool, TwoHundredPointsGetLabelsOfTheirOwn)
+{
+    std::string text = "player: type robot\nchain0: type robot\n";
+    for (int i = 2; i < POINT_MAX; i++)
+        text += "type robot\n";
+    MissionSource mission;
+    ASSERT_TRUE(mission_source_compile("test.mis", text, &mission)) << reports();
+    int seen[256] = {};
+    for (const PointFileRecord& point : mission.file.points)
+        EXPECT_EQ(seen[point.p3 + 128]++, 0) << (int)point.p3;
+    EXPECT_EQ(mission.file.points[0].p3, 0);
+    EXPECT_EQ(mission.file.points[1].p3, POINT_LABEL_CHAIN_0);
+    for (int meaning : {-1, (int)POINT_LABEL_CHAIN_1, (int)POINT_LABEL_CHAIN_2})
+        EXPECT_EQ(seen[meaning + 128], 0) << meaning;
 }
 
 TEST_F(MissionTool, NamesAndNumbersMeanTheSame)
@@ -494,6 +520,9 @@ TEST_F(MissionTool, NamesAndNumbersMeanTheSame)
                                        &numbered));
     EXPECT_EQ(point_file_bytes(named.file), point_file_bytes(numbered.file));
     EXPECT_EQ(named.file.points[1].p2, 3 * 25);  // three magazines unless rounds= says
+    MissionSource minimi;
+    ASSERT_TRUE(mission_source_compile("c.mis", "weapon m249minimi at 0 0 0\n", &minimi));
+    EXPECT_EQ((uint8_t)minimi.file.points[0].p2, 255);  // as many as a point holds
 }
 
 // ---------------------------------------------------------------------------
@@ -514,6 +543,8 @@ TEST_F(MissionTool, ChecksReportEachProblemWithItsBlockOrPoint)
         {"wrong kind", map, yard_mission("wait_dead post\n"),
          "test.mis:7: error: wait_dead: its person leads to the guard on line 6, not to a person"},
         {"none where needed", map, yard_mission("branch post none\n"), "its second way is none; it needs a path"},
+        {"event going on to a path", map, yard_mission("wait_dead enemy next=post\n"),
+         "wait_dead: its next point leads to the guard on line 6, not to an event point"},
         {"person in a block", map, yard_mission("person them at 0 0 5.5\n"),
          "test.mis:7: error: person: stands inside block 1"},
         {"feet in the ground", map, yard_mission("person them at 0 -0.5 0\n"), "stands inside block 0"},

@@ -26,9 +26,7 @@
 
 enum {
     HUMAN_TEXTURES_LOADED = 10,  // person textures a mission can show
-    FACE_CACHE_SLOT = 0,         // the face cache slot the placement queries use
-    PATH_ACTION_THROW = 6,       // a throw point is a target in the air, not a place
-    PATH_ACTION_FOLLOW = 3
+    FACE_CACHE_SLOT = 0          // the face cache slot the placement queries use
 };
 
 static const float PLANE_TOLERANCE = 0.001f;  // world units a corner may lie off a plane
@@ -42,7 +40,7 @@ enum {
     TO_PATH = 1 << PT_PATH,
     TO_ARTICLE = 1 << PT_ARTICLE,
     TO_ROUTE = 1 << PT_PATH | 1 << PT_BRANCH,
-    TO_EVENT = 0xFFC00  // kinds 10-19
+    TO_EVENT = (1 << (PT_SIDE_CHANGE + 1)) - (1 << PT_SUCCESS)  // kinds 10-19
 };
 
 // The loaders get the short relative paths they get in play: the current folder is

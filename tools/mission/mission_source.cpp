@@ -14,7 +14,6 @@
 enum {
     LABEL_AUTO = 1000,  // a point whose label the compiler chooses
     LABEL_NONE = -1,    // what none compiles to; the compiler never gives it
-    ACTION_FOLLOW = 3,  // the path action whose p2 is a leader, not the next point
     ROUNDS_MAX = 255
 };
 
@@ -85,7 +84,7 @@ static int default_rounds(int weapon)
 // 1 path points (not following), 2 event points that wait or act.
 static int next_sort(const PointFileRecord& point)
 {
-    if (point.kind == PT_PATH && point.p1 != ACTION_FOLLOW)
+    if (point.kind == PT_PATH && point.p1 != PATH_ACTION_FOLLOW)
         return 1;
     if (point.kind >= PT_WAIT_DEATH && point.kind <= PT_SIDE_CHANGE)
         return 2;
@@ -411,14 +410,14 @@ static int point_from_words(const std::string& where, const std::string& keyword
         break;
     case PT_PATH:
         if (keyword == "follow") {
-            params[0].value = ACTION_FOLLOW;
+            params[0].value = PATH_ACTION_FOLLOW;
             ok &= parse_reference(where, w.words[0].text, &params[1]);
         } else if (action >= 0) {
             params[0].value = action;
         } else if (const std::string* given = option("action")) {
             ok &= parse_named(where, Token{*given, 0}, path_action_names, PATH_ACTION_COUNT, "a path action",
                               &params[0].value);
-            if (ok && params[0].value == ACTION_FOLLOW) {
+            if (ok && params[0].value == PATH_ACTION_FOLLOW) {
                 report_error(where.c_str(), "a path point that follows is written follow LEADER");
                 ok = 0;
             }
@@ -752,7 +751,7 @@ static std::string dump_point(MissionDump* dump, int i)
         next = point.p2 == 1 ? " drop" : point.p2 ? " drop=" + std::to_string(point.p2) : "";
         break;
     case PT_PATH:
-        if (point.p1 == ACTION_FOLLOW) {
+        if (point.p1 == PATH_ACTION_FOLLOW) {
             text += " " + dump_reference(dump, point.p2);
             place_needed = 0;
         } else if (point.p1 < 0 || point.p1 >= PATH_ACTION_COUNT) {

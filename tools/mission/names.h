@@ -10,6 +10,10 @@
 
 enum { PATH_ACTION_COUNT = 7, DIRECTION_COUNT = 4 };
 
+// The path actions whose point is not a place to walk to: a follow point's p2 is
+// its leader, a throw point is the target of the throw.
+enum { PATH_ACTION_FOLLOW = 3, PATH_ACTION_THROW = 6 };
+
 // By HumanType row: the look and the weapon it carries ("green_ak103").
 extern const char* const human_type_names[HUMAN_TYPE_COUNT];
 // By article kind.
