@@ -27,14 +27,43 @@ static const struct {
     {"chain2", POINT_LABEL_CHAIN_2},
 };
 
-static const struct {
+// What each point line holds besides label=: the kind (and path action) it makes,
+// the words before its options, the options and flags it takes, and whether it
+// needs its place (at X Y Z).
+static const struct PointSyntax {
     const char* keyword;
     int kind;
-} event_keywords[] = {
-    {"success", PT_SUCCESS},     {"failure", PT_FAILURE},     {"wait_dead", PT_WAIT_DEATH},
-    {"wait_near", PT_WAIT_ARRIVAL}, {"release", PT_RELEASE},  {"wait_gone", PT_WAIT_ARTICLE},
-    {"wait_case", PT_WAIT_CASE}, {"wait_time", PT_WAIT_TIME}, {"show", PT_MESSAGE},
-    {"to_side0", PT_SIDE_CHANGE},
+    int action;  // path points: the action; -1 otherwise or given by action=
+    int words;
+    const char* options;
+    const char* flags;
+    int needs_place;
+} point_syntax[] = {
+    {"type", PT_HUMAN_TYPE, -1, 1, "side", "", 0},
+    {"person", PT_PERSON, -1, 1, "path", "empty_hands", 1},
+    {"weapon", PT_WEAPON, -1, 1, "rounds", "", 1},
+    {"random_weapon", PT_RANDOM_WEAPON, -1, 2, "", "", 1},
+    {"article", PT_ARTICLE, -1, 1, "drop", "drop", 1},
+    {"walk", PT_PATH, 0, 0, "next", "", 1},
+    {"run", PT_PATH, 1, 0, "next", "", 1},
+    {"guard", PT_PATH, 2, 0, "next", "", 1},
+    {"follow", PT_PATH, PATH_ACTION_FOLLOW, 1, "", "", 0},
+    {"hold", PT_PATH, 4, 0, "next", "", 1},
+    {"pause", PT_PATH, 5, 0, "next", "", 1},
+    {"throw", PT_PATH, PATH_ACTION_THROW, 0, "next", "", 1},
+    {"path", PT_PATH, -1, 0, "next action", "", 1},
+    {"branch", PT_BRANCH, -1, 2, "", "", 0},
+    {"success", PT_SUCCESS, -1, 0, "next p1", "", 0},
+    {"failure", PT_FAILURE, -1, 0, "next p1", "", 0},
+    {"wait_dead", PT_WAIT_DEATH, -1, 1, "next", "", 0},
+    {"wait_near", PT_WAIT_ARRIVAL, -1, 1, "next", "", 1},
+    {"release", PT_RELEASE, -1, 1, "next", "", 0},
+    {"wait_gone", PT_WAIT_ARTICLE, -1, 1, "next", "", 0},
+    {"wait_case", PT_WAIT_CASE, -1, 1, "next", "", 1},
+    {"wait_time", PT_WAIT_TIME, -1, 1, "next", "", 0},
+    {"show", PT_MESSAGE, -1, 1, "next", "", 0},
+    {"to_side0", PT_SIDE_CHANGE, -1, 1, "next", "", 0},
+    {"raw", 0, -1, 3, "", "", 0},  // any kind, given as its first word
 };
 
 // Words that never name a point, since point lines use them.
@@ -50,27 +79,11 @@ static int special_label(const std::string& name)
 
 const char* mission_point_keyword(const PointFileRecord& point)
 {
-    switch (point.kind) {
-    case PT_PERSON:
-    case PT_PERSON_EMPTY:
-        return "person";
-    case PT_WEAPON:
-        return "weapon";
-    case PT_PATH:
-        return point.p1 >= 0 && point.p1 < PATH_ACTION_COUNT ? path_action_names[point.p1] : "path";
-    case PT_HUMAN_TYPE:
-        return "type";
-    case PT_ARTICLE:
-        return "article";
-    case PT_RANDOM_WEAPON:
-        return "random_weapon";
-    case PT_BRANCH:
-        return "branch";
-    }
-    for (const auto& event : event_keywords)
-        if (point.kind == event.kind)
-            return event.keyword;
-    return "raw";
+    int kind = point.kind == PT_PERSON_EMPTY ? (int)PT_PERSON : point.kind;
+    for (const PointSyntax& syntax : point_syntax)
+        if (syntax.kind == kind && kind != 0 && (kind != PT_PATH || syntax.action == point.p1))
+            return syntax.keyword;
+    return kind == PT_PATH ? "path" : "raw";
 }
 
 // Rounds a weapon point holds unless it says: three magazines.
@@ -300,45 +313,19 @@ static int point_from_words(const std::string& where, const std::string& keyword
     PointFileRecord& record = point->record;
     SourceParam* params = point->params;
     params[0] = params[1] = SourceParam{SP_VALUE, 0, ""};
-    // What the line may carry besides label=: positional words, options, flags, place.
-    int words = 0, needs_place = 1;
-    const char* options = "";
-    const char* flags = "";
-    int action = name_find(path_action_names, PATH_ACTION_COUNT, keyword);
-    int event = -1;
-    for (const auto& e : event_keywords)
-        if (keyword == e.keyword)
-            event = e.kind;
-
-    if (keyword == "type") {
-        record.kind = PT_HUMAN_TYPE, words = 1, options = "side", needs_place = 0;
-    } else if (keyword == "person") {
-        record.kind = has_flag(w, "empty_hands") ? PT_PERSON_EMPTY : PT_PERSON;
-        words = 1, options = "path", flags = "empty_hands";
-    } else if (keyword == "weapon") {
-        record.kind = PT_WEAPON, words = 1, options = "rounds";
-    } else if (keyword == "random_weapon") {
-        record.kind = PT_RANDOM_WEAPON, words = 2;
-    } else if (keyword == "article") {
-        record.kind = PT_ARTICLE, words = 1, options = "drop", flags = "drop";
-    } else if (keyword == "follow") {
-        record.kind = PT_PATH, words = 1, needs_place = 0;
-    } else if (action >= 0 || keyword == "path") {
-        record.kind = PT_PATH, options = action >= 0 ? "next" : "next action";
-    } else if (keyword == "branch") {
-        record.kind = PT_BRANCH, words = 2, needs_place = 0;
-    } else if (event == PT_SUCCESS || event == PT_FAILURE) {
-        record.kind = (int8_t)event, options = "next p1", needs_place = 0;
-    } else if (event >= 0) {
-        record.kind = (int8_t)event, words = 1, options = "next";
-        needs_place = event == PT_WAIT_ARRIVAL || event == PT_WAIT_CASE;
-    } else if (keyword == "raw") {
-        words = 3, needs_place = 0;
-    } else {
+    const PointSyntax* syntax = nullptr;
+    for (const PointSyntax& candidate : point_syntax)
+        if (keyword == candidate.keyword)
+            syntax = &candidate;
+    if (!syntax) {
         report_error(where.c_str(), "'%s' is not a kind of point, message, briefing, sky or text",
                      keyword.c_str());
         return 0;
     }
+    record.kind = (int8_t)(syntax->kind == PT_PERSON && has_flag(w, "empty_hands") ? PT_PERSON_EMPTY : syntax->kind);
+    int words = syntax->words;
+    const char* options = syntax->options;
+    const char* flags = syntax->flags;
 
     if ((int)w.words.size() != words) {
         report_error(where.c_str(), "%s wants %d word%s before its options, not %d", keyword.c_str(), words,
@@ -355,7 +342,7 @@ static int point_from_words(const std::string& where, const std::string& keyword
             report_error(where.c_str(), "%s means nothing on a %s line", flag.c_str(), keyword.c_str());
             return 0;
         }
-    if (needs_place && !w.has_at) {
+    if (syntax->needs_place && !w.has_at) {
         report_error(where.c_str(), "%s wants its place: at X Y Z", keyword.c_str());
         return 0;
     }
@@ -409,12 +396,12 @@ static int point_from_words(const std::string& where, const std::string& keyword
             ok &= parse_byte(where, *drop, -128, 127, "drop", &params[1].value);
         break;
     case PT_PATH:
-        if (keyword == "follow") {
-            params[0].value = PATH_ACTION_FOLLOW;
+        params[0].value = syntax->action;
+        if (syntax->action == PATH_ACTION_FOLLOW)
             ok &= parse_reference(where, w.words[0].text, &params[1]);
-        } else if (action >= 0) {
-            params[0].value = action;
-        } else if (const std::string* given = option("action")) {
+        if (syntax->action >= 0)
+            break;
+        if (const std::string* given = option("action")) {
             ok &= parse_named(where, Token{*given, 0}, path_action_names, PATH_ACTION_COUNT, "a path action",
                               &params[0].value);
             if (ok && params[0].value == PATH_ACTION_FOLLOW) {
