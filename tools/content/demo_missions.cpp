@@ -1,6 +1,6 @@
 // The small yard behind the opening and the six menu demos: one map and one mission,
-// written into every folder those rows of the mission table name, until the real
-// maps and missions take their place.
+// written into every folder those rows of the mission table name whose map has no
+// source in content/maps yet (the real map brings its own demo).
 #include <string.h>
 
 #include <string>
@@ -130,6 +130,8 @@ void demo_missions_write(void)
     const std::string messages = "the yard\r\n";
     const std::string briefing = "training\r\n!\r\n1\r\nA yard to try the game in.\r\n";
     for (const auto& row : rows) {
+        if (source_exists(std::string("maps/") + row.folder + ".map"))
+            continue;
         std::string folder = std::string(row.folder) + "/";
         content_write(folder + "temp.bd1", map.data(), map.size());
         content_write(folder + row.base + ".pd1", mission.data(), mission.size());
