@@ -112,28 +112,12 @@ const char* platform_failure_reason(void)
 
 // SDL falls back to its offscreen driver when there is no display: a window nobody
 // sees, which never gets the focus, so the game would wait for ever. It and the
-// dummy drivers are taken only when SDL_VIDEODRIVER names them.
+// dummy drivers are taken only when SDL_VIDEODRIVER asks for a driver (SDL then
+// tries only those it names).
 static int driver_shows_nothing(const char* driver)
 {
     return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
            SDL_strcasecmp(driver, "evdev") == 0;
-}
-
-static int driver_asked_for(const char* driver)
-{
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (!asked)
-        return 0;
-    size_t length = strlen(driver);
-    // SDL takes a comma-separated list.
-    for (const char* at = asked; *at;) {
-        const char* comma = strchr(at, ',');
-        size_t token = comma ? (size_t)(comma - at) : strlen(at);
-        if (token == length && SDL_strncasecmp(at, driver, length) == 0)
-            return 1;
-        at += token + (comma ? 1 : 0);
-    }
-    return 0;
 }
 
 static int video_start(void)
@@ -143,9 +127,10 @@ static int video_start(void)
         return 0;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && driver_shows_nothing(driver) && !driver_asked_for(driver)) {
-        sdl_failed("no display: SDL found none but its \"%s\" video driver, which shows "
-                   "nothing (SDL_VIDEODRIVER=%s asks for it)", driver, driver);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && driver_shows_nothing(driver) && !(asked && asked[0])) {
+        sdl_failed("no display: only SDL's \"%s\" video driver could start, and it shows "
+                   "nothing (SDL_VIDEODRIVER=%s asks for it anyway)", driver, driver);
         SDL_Quit();
         return 0;
     }
