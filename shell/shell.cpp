@@ -387,15 +387,19 @@ void pace_frame(void)
     }
     uint32_t deadline = last_frame_time + FRAME_PERIOD_MS;
     int remaining = (int32_t)(deadline - now);
-    if (remaining > 0) {
-        if (time_carry + remaining < FRAME_PERIOD_MS)
-            time_carry += remaining;
-        else
-            platform_wait_until(deadline);
-    } else {
+    if (remaining > 0 && time_carry + remaining < FRAME_PERIOD_MS) {
         time_carry += remaining;
-        if (time_carry < -FRAME_PERIOD_MS)
-            time_carry = -FRAME_PERIOD_MS;
+    } else {
+        if (remaining > 0) {
+            platform_wait_until(deadline);
+            // A busy system may wake the game late: that is owed like a slow frame.
+            remaining = (int32_t)(deadline - platform_clock_ms());
+        }
+        if (remaining < 0) {
+            time_carry += remaining;
+            if (time_carry < -FRAME_PERIOD_MS)
+                time_carry = -FRAME_PERIOD_MS;
+        }
     }
     last_frame_time = platform_clock_ms();
 }

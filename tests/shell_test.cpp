@@ -292,6 +292,26 @@ TEST(Pacing, ShortFramesBankTimeThenWaitOutTheRest)
     EXPECT_EQ(last_frame_time, 1070u);
 }
 
+TEST(Pacing, AWaitEndedLateIsOwedLikeASlowFrame)
+{
+    headless_reset();
+    last_frame_time = 1000;
+    time_carry = 10;
+    headless_wake_late_ms = 3;
+    headless_set_clock(1005);  // 25 ms left, 35 with the credit: waits to 1030, woken at 1033
+    pace_frame();
+    EXPECT_EQ(headless_wait_count, 1);
+    EXPECT_EQ(time_carry, 7);
+    EXPECT_EQ(last_frame_time, 1033u);
+
+    headless_wake_late_ms = 40;
+    headless_set_clock(1038);  // waits to 1063, woken at 1103: the debt stays within 30 ms
+    pace_frame();
+    EXPECT_EQ(headless_wait_count, 2);
+    EXPECT_EQ(time_carry, -30);
+    EXPECT_EQ(last_frame_time, 1103u);
+}
+
 TEST(Pacing, FramesAcrossTheClockWrapArePacedAsAnywhere)
 {
     for (uint32_t clock : awkward_clocks) {

@@ -31,6 +31,7 @@ void headless_advance_clock(uint32_t ms);
 extern uint32_t headless_clock;
 extern int headless_wait_count;            // platform_wait_until calls
 extern uint32_t headless_last_wait_until;  // the deadline of the last one
+extern uint32_t headless_wake_late_ms;     // a wait ends this long after its deadline
 extern int headless_window_open;
 extern int headless_relative_mouse;
 extern int headless_cursor_shown;

@@ -8,6 +8,7 @@
 uint32_t headless_clock = 1000;
 int headless_wait_count;
 uint32_t headless_last_wait_until;
+uint32_t headless_wake_late_ms;
 int headless_window_open;
 int headless_relative_mouse;
 int headless_cursor_shown = 1;
@@ -32,6 +33,7 @@ void headless_reset(void)
     headless_clock = 1000;
     headless_wait_count = 0;
     headless_last_wait_until = 0;
+    headless_wake_late_ms = 0;
     headless_window_open = 0;
     headless_relative_mouse = 0;
     headless_cursor_shown = 1;
@@ -152,7 +154,7 @@ void platform_wait_until(uint32_t clock_ms)
     headless_wait_count++;
     headless_last_wait_until = clock_ms;
     if ((int32_t)(clock_ms - headless_clock) > 0)
-        headless_clock = clock_ms;
+        headless_clock = clock_ms + headless_wake_late_ms;
 }
 
 void platform_message_box(const char* caption, const char* text)
