@@ -1,4 +1,4 @@
-// The real system layer on SDL2: one window with an OpenGL 2.1 context, keys and
+// The real system layer on SDL2: one window for an OpenGL 2.1 context, keys and
 // mouse by Windows virtual-key code, the clock and message boxes.
 #include <errno.h>
 #include <stdarg.h>
