@@ -2,6 +2,7 @@
 #include "render/device.h"
 
 #include "platform/gfx.h"
+#include "platform/platform.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "world/path.h"
@@ -158,9 +159,9 @@ int create_device(void)
 {
     if (!gfx_create(config.full_screen)) {
         if (gfx_create_failure() == GCF_LIBRARY)
-            message_box("ERROR", "Direct3Dの作成に失敗しました");
+            message_box("ERROR", "OpenGL 2.1 context creation failed: %s", platform_failure_reason());
         else
-            message_box("ERROR", "Direct3Dの初期化に失敗しました");
+            message_box("ERROR", "OpenGL initialisation failed: %s", platform_failure_reason());
         return 0;
     }
     for (const FixedTexture& fixed : fixed_textures)
@@ -324,5 +325,5 @@ void present_frame(void)
 {
     gfx_present();
     if (gfx_device_lost() && !gfx_reset())
-        message_box("ERROR", "Resetに失敗しました");
+        message_box("ERROR", "OpenGL device reset failed: %s", platform_failure_reason());
 }
