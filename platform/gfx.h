@@ -42,8 +42,8 @@ enum GfxState {
 // Why the last gfx_create failed.
 enum GfxCreateFailure {
     GCF_NONE,
-    GCF_LIBRARY,   // no graphics library could be reached at all
-    GCF_DEVICE     // the library is there but no usable device could be made on it
+    GCF_LIBRARY,   // no OpenGL 2.1 context could be made on the window
+    GCF_DEVICE     // a context exists, but the driver is too old or the program fails
 };
 
 // Creates the device on the open window; 1 on success. States after creation: depth
