@@ -70,7 +70,9 @@ TEST_F(Scene, TheWeaponIsHeldAtItsHoldPointTurnedWithTheBody)
     first_person_view = 0;
     spawn_player(2, 0, 0, 0, 0, 7);
     Human& player = humans[player_index];
-    player.pitch = 0;
+    const float aim = 0.3f;
+    player.pitch = aim - 0.1f;
+    player.weapon_kick = 0.1f;
     player.yaw = 3.141592654f / 2;  // facing +x
     render_scene();
     const WeaponSpec& rifle = weapon_specs[7];
@@ -78,9 +80,12 @@ TEST_F(Scene, TheWeaponIsHeldAtItsHoldPointTurnedWithTheBody)
     ASSERT_EQ(draws.size(), 4u);
     const ModelDraw& weapon = draws[3];
     Vec3 at = translation(weapon.world);
-    // Hold point (9, 6, 28) hundredths: right of the aim becomes -z, forward +x.
-    EXPECT_NEAR(at.x, rifle.hold_z * 0.01f, 1e-4);
-    EXPECT_NEAR(at.y, 1.6f + rifle.hold_y * 0.01f, 1e-4);
+    // The hold point (9, 6, 28) hundredths raised with the aim; then the right of
+    // the aim becomes -z and its forward +x.
+    float up = rifle.hold_y * 0.01f * cosf(aim) + rifle.hold_z * 0.01f * sinf(aim);
+    float ahead = rifle.hold_z * 0.01f * cosf(aim) - rifle.hold_y * 0.01f * sinf(aim);
+    EXPECT_NEAR(at.x, ahead, 1e-4);
+    EXPECT_NEAR(at.y, 1.6f + up, 1e-4);
     EXPECT_NEAR(at.z, -rifle.hold_x * 0.01f, 1e-4);
     EXPECT_EQ(weapon.slot, rifle.texture);
     // The model's x axis keeps its length: the scale in hundredths.
@@ -369,6 +374,15 @@ TEST_F(PlayCamera, ADeadPlayersCameraCirclesTheBodyLookingDown)
     EXPECT_GT(camera_y, 1.9f + 1.3f);
     EXPECT_NEAR(camera_x, 0, 0.35f);
     EXPECT_NEAR(camera_z, 0, 0.35f);
+
+    // Turned past straight down, it comes back up.
+    orbit_pitch = -1.0f;
+    player.pitch = -1.2f;
+    for (int frame = 0; frame < 60; frame++)
+        update_play_camera();
+    looking = orbit_pitch + player.pitch;
+    EXPECT_GT(looking, -1.5882493f - 0.03f);
+    EXPECT_LT(looking, -1.5533427f + 0.03f);
 }
 
 TEST_F(PlayCamera, TheViewLooksFromTheCameraAlongItsAngles)
