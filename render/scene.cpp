@@ -1,5 +1,7 @@
 #include "render/scene.h"
 
+#include <math.h>
+
 #include "humans/player.h"
 #include "humans/weapon.h"
 #include "objects/article.h"
@@ -33,6 +35,10 @@ static const float BLOCK_FILE_UNIT = 0.1f;
 static const float PERSON_SCALE = 0.9f;
 static const float SHOULDER_HEIGHT = 1.6f;
 static const float EYE_HEIGHT = 1.9f;
+static const float ASPECT = 4.0f / 3, NEAR_PLANE = 0.1f, FAR_PLANE = 80.0f;
+// A sphere about a person's middle that holds every pose: standing with the longest
+// weapon raised, or fallen flat with it.
+static const float PERSON_CENTRE_HEIGHT = 1.0f, PERSON_RADIUS = 3.5f;
 
 static const uint32_t sky_fog_colours[SKY_COUNT] = {
     0xFF0F0F0Fu,  // 0 (15, 15, 15)
@@ -81,15 +87,19 @@ static float field_of_view(void)
     return degrees * DEGREE;
 }
 
-void set_view(void)
+static GfxMatrix camera_view(void)
 {
     Vec3 direction = {0, 0, 1};
     vec3_rotate_zxy(direction, camera_roll, camera_pitch, camera_yaw);
     Vec3 up = {0, 1, 0};
     vec3_rotate_zxy(up, camera_roll, camera_pitch, camera_yaw);
-    GfxMatrix view = gfx_matrix_look_at(camera_x, camera_y, camera_z, camera_x + direction.x,
-                                        camera_y + direction.y, camera_z + direction.z, up.x, up.y,
-                                        up.z);
+    return gfx_matrix_look_at(camera_x, camera_y, camera_z, camera_x + direction.x,
+                              camera_y + direction.y, camera_z + direction.z, up.x, up.y, up.z);
+}
+
+void set_view(void)
+{
+    GfxMatrix view = camera_view();
     gfx_set_transform(GT_VIEW, &view);
 }
 
@@ -118,23 +128,24 @@ static int leg_model(int leg_frame)
     return leg_frame >= 0 && leg_frame < LEG_FRAME_COUNT ? leg_models[leg_frame] : STANDING_LEGS_MODEL;
 }
 
+static int human_texture(const Human& human)
+{
+    int texture = human_types[human.type].texture;
+    return texture >= 0 && texture < HUMAN_TEXTURE_COUNT ? human_texture_slot[texture] : -1;
+}
+
 // Every model of a person faces its own -z: each heading gets a half turn.
 static void draw_human(int index)
 {
     const Human& human = humans[index];
-    const HumanType& type = human_types[human.type];
     int own_eye_view = first_person_view == 1 && index == player_index;
-    if (own_eye_view && !show_own_arms)
-        return;
-    int texture_slot = type.texture >= 0 && type.texture < HUMAN_TEXTURE_COUNT
-                           ? human_texture_slot[type.texture]
-                           : -1;
+    int texture_slot = human_texture(human);
     if (texture_slot >= 0)
         texture_set(texture_slot);
     float heading = human.yaw + HALF_TURN;
     if (!own_eye_view) {
         draw_model_keep_texture(human.x, human.y - 0.02f, human.z, human.tilt, heading, 0,
-                                PERSON_SCALE, type.upper_model);
+                                PERSON_SCALE, human_types[human.type].upper_model);
         draw_model_keep_texture(human.x, human.y, human.z, human.tilt, human.leg_yaw + HALF_TURN, 0,
                                 PERSON_SCALE, leg_model(human.leg_frame));
     }
@@ -157,11 +168,61 @@ static void draw_human(int index)
                weapon.scale * 0.01f, weapon.texture, weapon.model);
 }
 
+// The texture slot a person's drawing leaves set (its weapon's, else its own), or -1
+// when it leaves the texture as it was.
+static int texture_left_by(const Human& human)
+{
+    int in_hand = weapon_in_slot(human, human.slot);
+    return in_hand != WEAPON_NONE ? weapon_specs[in_hand].texture : human_texture(human);
+}
+
+// The view volume of the frame in view space: the camera's view and the tangents of
+// half the fields of view.
+struct ViewVolume {
+    GfxMatrix view;
+    float tan_x, tan_y;
+};
+
+static int sphere_in_view(const ViewVolume& volume, float x, float y, float z, float radius)
+{
+    float at[3];
+    gfx_matrix_transform_point(volume.view, x, y, z, at);
+    if (at[2] < NEAR_PLANE - radius || at[2] > FAR_PLANE + radius)
+        return 0;
+    // Each side plane runs through the eye; a sphere is out when wholly beyond one.
+    float reach_x = at[2] * volume.tan_x + radius * sqrtf(1 + volume.tan_x * volume.tan_x);
+    float reach_y = at[2] * volume.tan_y + radius * sqrtf(1 + volume.tan_y * volume.tan_y);
+    return fabsf(at[0]) <= reach_x && fabsf(at[1]) <= reach_y;
+}
+
+// People wholly outside the view are skipped: they would draw nothing, and a crowd
+// costs the device five meshes each. The texture a skipped person would have left
+// set is set before the next draw, so that a person without a slot of its own looks
+// the same either way.
 void draw_humans(void)
 {
-    for (int i = 0; i < HUMAN_MAX; i++)
-        if (humans[i].state != HS_FREE && humans[i].type >= 0 && humans[i].type < HUMAN_TYPE_COUNT)
-            draw_human(i);
+    ViewVolume volume = {camera_view(), 0, tanf(field_of_view() / 2)};
+    volume.tan_x = volume.tan_y * ASPECT;
+    int skipped_texture = -1;
+    for (int i = 0; i < HUMAN_MAX; i++) {
+        const Human& human = humans[i];
+        if (human.state == HS_FREE || human.type < 0 || human.type >= HUMAN_TYPE_COUNT)
+            continue;
+        if (first_person_view == 1 && i == player_index && !show_own_arms)
+            continue;
+        if (!sphere_in_view(volume, human.x, human.y + PERSON_CENTRE_HEIGHT, human.z, PERSON_RADIUS)) {
+            int left = texture_left_by(human);
+            if (left >= 0)
+                skipped_texture = left;
+            continue;
+        }
+        if (skipped_texture >= 0)
+            texture_set(skipped_texture);
+        skipped_texture = -1;
+        draw_human(i);
+    }
+    if (skipped_texture >= 0)
+        texture_set(skipped_texture);
 }
 
 // The alley behind the credits, without fog.
@@ -204,7 +265,7 @@ void render_scene(void)
     gfx_set_state(GFX_FOG, 1);
     gfx_set_fog(game_state == GS_PLAY ? sky_fog_colour(sky_number) : SCREEN_FOG_COLOUR, FOG_START,
                 FOG_END);
-    GfxMatrix projection = gfx_matrix_perspective(field_of_view(), 4.0f / 3, 0.1f, 80);
+    GfxMatrix projection = gfx_matrix_perspective(field_of_view(), ASPECT, NEAR_PLANE, FAR_PLANE);
     gfx_set_transform(GT_PROJECTION, &projection);
     set_view();
     switch (game_state) {

@@ -42,7 +42,16 @@ static std::vector<int> model_numbers(const std::vector<ModelDraw>& draws)
     return out;
 }
 
-class Scene : public SceneFixture {};
+// The camera stands back from the people so that all of them are in view.
+class Scene : public SceneFixture {
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        camera_y = 1.5f;
+        camera_z = -15;
+    }
+};
 
 TEST_F(Scene, EyeViewWithoutOwnArmsDrawsNothingOfThePlayerAndWithThemOnlyArmsAndWeapon)
 {
@@ -121,6 +130,26 @@ TEST_F(Scene, APersonWhoseModelIsMissingIsDrawnWithoutIt)
     EXPECT_EQ(model_numbers(drawn_near(models_drawn(), 0, 0)), (std::vector<int>{1, 27}));
 }
 
+TEST_F(Scene, PeopleWhollyOutOfViewAreSkippedLeavingTheTexturesAsDrawingThemWould)
+{
+    first_person_view = 0;
+    human_texture_slot[human_types[2].texture] = 21;
+    ASSERT_GE(spawn_human(0, 0, -30, 0, 2, 1, 0, 7, -1), 0);  // behind the camera
+    ASSERT_GE(spawn_human(0, 0, 0, 0, 7, 1, 0, 0, -1), 0);    // no texture slot of its own
+    ASSERT_GE(spawn_human(0, 0, 120, 0, 2, 1, 0, 0, -1), 0);  // beyond the far plane
+    ASSERT_GE(spawn_human(40, 0, 0, 0, 2, 1, 0, 0, -1), 0);   // far right of the view
+    ASSERT_GE(spawn_human(14, 0, 0, 0, 2, 1, 0, 0, -1), 0);   // its rifle reaches into it
+    render_scene();
+    std::vector<ModelDraw> all = models_drawn();
+    EXPECT_TRUE(drawn_near(all, 0, -30).empty());
+    EXPECT_TRUE(drawn_near(all, 0, 120).empty());
+    EXPECT_TRUE(drawn_near(all, 40, 0).empty());
+    EXPECT_FALSE(drawn_near(all, 14, 0).empty());
+    std::vector<ModelDraw> slotless = drawn_near(all, 0, 0);
+    ASSERT_FALSE(slotless.empty());
+    EXPECT_EQ(slotless[0].slot, weapon_specs[7].texture);  // left by the one behind
+}
+
 TEST_F(Scene, APersonWithoutATextureSlotIsDrawnWithTheTextureSetLast)
 {
     first_person_view = 0;
@@ -160,7 +189,7 @@ TEST_F(Scene, AScopeNarrowsTheViewOnlyWhenZoomedInEyeView)
         {2, 1, 0, 65},
         {7, 1, 1, 65},
     };
-    ASSERT_GE(spawn_human(10, 0, 0, 0, 2, 1, 0, 0, -1), 0);
+    ASSERT_GE(spawn_human(0, 0, 10, 0, 2, 1, 0, 0, -1), 0);
     spawn_player(2, 0, 0, 0, 0, 0);
     for (const auto& c : cases) {
         humans[player_index].weapon[1] = (int8_t)c.weapon;
