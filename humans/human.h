@@ -88,6 +88,13 @@ extern const char* const human_texture_paths[HUMAN_TEXTURE_COUNT];  // by HumanT
 // Per person: above 0 while sliding down a steep slope; kept from one mission to the next.
 extern int32_t slide_timer[HUMAN_MAX];
 
+// The class of a person's type (HC_*); a type outside the table counts as HC_NORMAL.
+inline int human_class(const Human& human)
+{
+    return human.type >= 0 && human.type < HUMAN_TYPE_COUNT ? human_types[human.type].type_class
+                                                            : (int)HC_NORMAL;
+}
+
 // Alive: moving, and able to fire, reload and change weapons.
 inline int human_alive(const Human& human)
 {

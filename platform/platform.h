@@ -16,7 +16,8 @@ enum {
     VK_LBUTTON = 1, VK_RBUTTON = 2, VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16,
     VK_CONTROL = 17, VK_ESCAPE = 27, VK_SPACE = 32, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38,
     VK_RIGHT = 39, VK_DOWN = 40, VK_NUMPAD0 = 96, VK_MULTIPLY = 106, VK_ADD = 107,
-    VK_SUBTRACT = 109, VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F12 = 123
+    VK_SUBTRACT = 109, VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F2 = 113, VK_F5 = 116,
+    VK_F6 = 117, VK_F7 = 118, VK_F8 = 119, VK_F12 = 123
 };
 
 // Opens the 640 x 480 window titled "Torvane" with its drawing context: windowed and

@@ -150,9 +150,10 @@ TEST_F(Humans, DeadPersonKeepsCountingAndWrapsWithoutEffect)
     EXPECT_EQ(memcmp(&humans[0], &before, sizeof before), 0);
 }
 
+// Reloading and changing then set a kick of their own (handling_test).
 TEST_F(Humans, WeaponKickHalvesEveryFrameInEveryUsedState)
 {
-    for (int state : {HS_DEAD, HS_ACTIVE, HS_RELOADING, HS_DYING, HS_CHANGING}) {
+    for (int state : {HS_DEAD, HS_ACTIVE, HS_DYING}) {
         memset(humans, 0, sizeof humans);
         spawn_human(0, 0, 0, 0, 0, 0, -1, -1, 0);
         humans[0].state = (uint8_t)state;

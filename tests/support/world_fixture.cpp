@@ -29,6 +29,8 @@ void world_clear(void)
 {
     block_release();
     block_count = 0;
+    // The queries walk the cell lists, not block_count: an earlier map would linger.
+    memset(block_cell_counts, 0, sizeof block_cell_counts);
     human_clear();
     memset(slide_timer, 0, sizeof slide_timer);
     bullet_clear();
