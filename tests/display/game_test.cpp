@@ -137,8 +137,7 @@ protected:
         ASSERT_GT(server, 0);
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        folder = fixture_folder("game");
-        make_game_folder();
+        folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         mkdir(TORVANE_BUILD_DIR "/screens", 0755);
     }
 
@@ -238,19 +237,31 @@ protected:
         ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window)), 0);
     }
 
-    // The window's picture at 640 x 480: each pixel sampled at the middle of its
-    // scaled square, inside the letterbox.
+    // Where the picture lies in the window: scaled by a whole factor in a window of
+    // its own, letterboxed in full screen.
+    void picture_place(float* scale, float* left, float* top, int* width, int* height)
+    {
+        XWindowAttributes attributes = {};
+        XGetWindowAttributes(display, window, &attributes);
+        *width = attributes.width;
+        *height = attributes.height;
+        *scale = std::min(*width / 640.0f, *height / 480.0f);
+        *left = (*width - 640 * *scale) / 2;
+        *top = (*height - 480 * *scale) / 2;
+    }
+
+    // The window's picture at 640 x 480, each pixel sampled at the middle of its
+    // scaled square.
     bool photograph(Picture* picture)
     {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, window, &attributes))
+        float scale, left, top;
+        int width, height;
+        picture_place(&scale, &left, &top, &width, &height);
+        if (width < 640 || height < 480)
             return false;
-        int width = attributes.width, height = attributes.height;
         XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
         if (!image)
             return false;
-        float scale = std::min(width / 640.0f, height / 480.0f);
-        float left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
         for (int y = 0; y < 480; y++)
             for (int x = 0; x < 640; x++) {
                 unsigned long pixel = XGetPixel(image, (int)(left + (x + 0.5f) * scale), (int)(top + (y + 0.5f) * scale));
@@ -289,11 +300,15 @@ protected:
         return seen;
     }
 
-    // Moves to a point of the 640 x 480 picture, which the window shows twice as large.
+    // Moves to the middle of a pixel of the 640 x 480 picture.
     void move_to(int x, int y)
     {
-        xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(2 * x + 1) + " " +
-                std::to_string(2 * y + 1));
+        float scale, left, top;
+        int width, height;
+        picture_place(&scale, &left, &top, &width, &height);
+        xdotool("mousemove --window " + std::to_string(window) + " " +
+                std::to_string((int)(left + (x + 0.5f) * scale)) + " " +
+                std::to_string((int)(top + (y + 0.5f) * scale)));
         pause_seconds(0.2);
     }
 
@@ -341,14 +356,17 @@ static bool row_shown(const Picture& picture, int row, int characters)
     return count_pixels(picture, 280, y, 280 + 20 * characters, y + 25, row_text) > 20 * characters;
 }
 
+static bool white(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+
 TEST_F(Game, APlayerGoesFromTheOpeningThroughAMissionToTheResultAndQuits)
 {
+    make_game_folder();
     start_game();
 
     // The opening: the scene between black bars, the first credit over it.
     EXPECT_TRUE(wait_for_screen("opening", [](const Picture& p) {
         return count_pixels(p, 0, 0, 640, 40, dark) == 640 * 40 && count_pixels(p, 0, 440, 640, 480, dark) == 640 * 40 &&
-               varied(p, 40, 440);
+               varied(p, 40, 440) && count_pixels(p, 130, 340, 510, 360, white) > 300;
     }));
 
     // A click goes to the mission select screen, standard list first; the switch
@@ -389,6 +407,34 @@ TEST_F(Game, APlayerGoesFromTheOpeningThroughAMissionToTheResultAndQuits)
 
     // Esc goes back to the menu, Esc there ends the game.
     key("Escape");
+    key("Escape");
+    EXPECT_EQ(wait_for_exit(), 0);
+}
+
+// A window given another shape (as full screen gives the desktop's) shows the
+// picture scaled to fit and letterboxed, and the mouse still lands where the picture
+// shows it.
+TEST_F(Game, InALetterboxedWindowTheMouseHitsWhatThePictureShows)
+{
+    make_game_folder();
+    start_game();
+    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " 1000 900"), 0);
+    float scale, left, top;
+    int width, height;
+    picture_place(&scale, &left, &top, &width, &height);
+    ASSERT_EQ(width, 1000);
+    ASSERT_EQ(height, 900);
+    EXPECT_GT(top, 0);
+    click_at(320, 240);
+    move_to(100, 300);
+    EXPECT_TRUE(wait_for_screen("letterbox_mission_select", [](const Picture& p) {
+        return row_shown(p, 0, (int)strlen("TRAINING YARD"));
+    }));
+    click_at(400, 450);
+    move_to(100, 300);
+    EXPECT_TRUE(wait_for_screen("letterbox_addons", [](const Picture& p) {
+        return row_shown(p, 0, (int)strlen("FIXTURE RANGE")) && !row_shown(p, 1, 4);
+    }));
     key("Escape");
     EXPECT_EQ(wait_for_exit(), 0);
 }
