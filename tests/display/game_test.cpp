@@ -133,12 +133,12 @@ protected:
     {
         ASSERT_EQ(system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null"), 0)
             << "needs xdotool and Xvfb: run scripts/install-deps";
+        mkdir(TORVANE_BUILD_DIR "/screens", 0755);
         start_server();
         ASSERT_GT(server, 0);
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        mkdir(TORVANE_BUILD_DIR "/screens", 0755);
     }
 
     void TearDown() override
@@ -155,6 +155,13 @@ protected:
         }
     }
 
+    // What a child process of this test says, beside the screens.
+    static std::string log_path(const char* what)
+    {
+        return std::string(TORVANE_BUILD_DIR) + "/screens/" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + what + ".log";
+    }
+
     // An X server of the test's own: the display number comes back through a pipe.
     void start_server(void)
     {
@@ -162,7 +169,7 @@ protected:
         ASSERT_EQ(pipe(ends), 0);
         server = start_process({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
                                 "1280x1024x24", "-nolisten", "tcp"},
-                               "/", std::string(TORVANE_BUILD_DIR) + "/game_test_xvfb.log", ends[1]);
+                               "/", log_path("xvfb"), ends[1]);
         close(ends[1]);
         char number[16] = {};
         ssize_t got = read(ends[0], number, sizeof number - 1);
@@ -229,7 +236,7 @@ protected:
 
     void start_game(void)
     {
-        game = start_process({TORVANE_GAME_DIR "/torvane"}, folder, std::string(TORVANE_BUILD_DIR) + "/game_test_torvane.log");
+        game = start_process({TORVANE_GAME_DIR "/torvane"}, folder, log_path("torvane"));
         ASSERT_GT(game, 0);
         std::string id = command_output("timeout 60 xdotool search --sync --name '^Torvane$' | head -n 1");
         window = (Window)strtoul(id.c_str(), nullptr, 10);
