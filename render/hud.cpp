@@ -301,12 +301,17 @@ static void draw_hit_flash(Human& player)
     player.hit_dir = HIT_DIR_NONE;
 }
 
+void draw_fade_in(int fade)
+{
+    if (fade < 255)
+        draw_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 255 - fade);
+}
+
 // In from black at mission start; out to black once the mission is decided, the
 // alpha climbing from 0 as play_fade passes 256.
 static void draw_play_fades(void)
 {
-    if (play_fade < 255)
-        draw_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 255 - play_fade);
+    draw_fade_in(play_fade);
     if (mission_result == MR_SUCCESS || mission_result == MR_FAILURE)
         draw_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, play_fade);
 }

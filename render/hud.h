@@ -35,6 +35,9 @@ void draw_text_centred(const char* text, float x1, float x2, float y, float w, f
 void draw_font_text(const char* text, int left, int top, uint32_t colour);
 void draw_font_text_centred(const char* text, int left, int right, int top, uint32_t colour);
 
+// Black over the picture while a fade counter (0 to 255) is below 255, thinning as
+// it climbs.
+void draw_fade_in(int fade);
 // Last of every screen: the captions fading in and out, then the brightness overlay.
 void draw_captions(void);
 void draw_brightness(void);

@@ -10,19 +10,13 @@
 
 static const uint32_t SHADOW = 0x82000000u;  // (0, 0, 0, 130)
 
-static void draw_fade_from_black(int fade)
-{
-    if (fade < 255)
-        draw_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 255 - fade);
-}
-
 void draw_opening_screen(void)
 {
     draw_rect(0, 0, 640, 40, 0, 0, 0, 255);
     draw_rect(0, 440, 640, 480, 0, 0, 0, 255);
     int f = opening_frame;
     if (f < 64)
-        draw_fade_from_black(4 * f);
+        draw_fade_in(4 * f);
     if (f >= 372 && f < 500)
         draw_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0, 2 * (f - 372));
     else if (f >= 500)
@@ -92,7 +86,7 @@ void draw_mission_select_screen(void)
     draw_rect(0, mouse_y - 1.0f, 640, mouse_y + 2.0f, 255, 0, 0, 60);
 
     draw_quad(20, 20, 500, 100, 255, TITLE_TEXTURE_SLOT);
-    draw_fade_from_black(menu_fade);
+    draw_fade_in(menu_fade);
     draw_captions();
     draw_brightness();
 }
