@@ -68,6 +68,12 @@ const char* platform_program_folder(void);
 int platform_list_folder(const char* folder, const char* extension,
                          int (*visit)(const char* file_name, void* context), void* context);
 
+// Calls visit for every name in the folder, files and folders alike ("." and ".."
+// left out), in the order the file system gives; stops early when visit returns 0.
+// Returns 0 when the folder cannot be read.
+int platform_list_names(const char* folder, int (*visit)(const char* name, void* context),
+                        void* context);
+
 // Run-time libraries, opened only by full path.
 void* platform_library_open(const char* path);
 void* platform_library_symbol(void* library, const char* name);

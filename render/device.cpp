@@ -4,6 +4,7 @@
 #include "platform/gfx.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "world/path.h"
 
 int texture_slots[TEXTURE_SLOT_COUNT] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -140,7 +141,9 @@ void texture_load(int slot, const char* path, int levels)
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT)
         return;
     texture_release(slot);
-    texture_slots[slot] = gfx_texture_load(path, levels);
+    char resolved[PATH_SIZE];
+    path_resolve(resolved, sizeof resolved, path);
+    texture_slots[slot] = gfx_texture_load(resolved, levels);
 }
 
 void texture_set(int slot)
@@ -237,7 +240,9 @@ void load_model(const char* path, int model, int vertex_format)
         return;
     release_model(model);
     XMesh mesh;
-    if (vertex_format != MODEL_VERTEX_FORMAT || !xfile_load(path, &mesh))
+    char resolved[PATH_SIZE];
+    path_resolve(resolved, sizeof resolved, path);
+    if (vertex_format != MODEL_VERTEX_FORMAT || !xfile_load(resolved, &mesh))
         return;
     model_take_mesh(model, &mesh);
 }

@@ -30,6 +30,8 @@ protected:
         time_carry = 0;
         mission_result = 0;
         running = 1;
+        // The opening and the menu demos load their missions from the game's folder.
+        ASSERT_EQ(chdir(TORVANE_GAME_DIR), 0);
         sound_set_library_path(TORVANE_GAME_DIR "/ezds.so");
         ASSERT_EQ(startup(), 1);
     }
