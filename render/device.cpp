@@ -129,8 +129,6 @@ static const InbetweenPose inbetween_poses[] = {
     {51, 2, 3},   {52, 3, 4},   {53, 4, 5},   {54, 5, 6},   {55, 6, 7}, {56, 7, 2},
 };
 
-enum { CHARACTER_ATLAS_SLOT = 30 };
-
 void texture_release(int slot)
 {
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || texture_slots[slot] < 0)
