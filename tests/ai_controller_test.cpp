@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai.h"
+#include "humans/player.h"
 #include "humans/weapon.h"
 #include "objects/noise.h"
 #include "shell/random.h"
@@ -51,6 +52,30 @@ TEST_F(AiController, OnlyLivingPersonsWithASkillThatThePlayerDoesNotDriveGetAFra
         }
         ai_drives_player = 1;  // the simulator's autoplay drives the player too
     }
+}
+
+// Player control rewrites the player's word from the keys before the AI frame: the
+// autoplayed player must still carry the bits its AI holds from frame to frame.
+TEST_F(AiController, AnAutoplayedPlayerHoldsItsBitsAsEveryOtherPersonDoes)
+{
+    enum { FRAMES = 40 };
+    uint16_t words[2][FRAMES];
+    for (int autoplay = 0; autoplay < 2; autoplay++) {
+        world_clear();
+        ai_update(0);
+        int index = person(0, 0);
+        fight(index, person(0, 8, 0, 1), AI_CLOSE_COMBAT);
+        player_index = autoplay ? index : -1;
+        ai_drives_player = autoplay;
+        random_seed(7);
+        for (int frame = 0; frame < FRAMES; frame++) {
+            read_player_input();  // no key is down
+            ai_update(1);
+            words[autoplay][frame] = humans[index].input;
+        }
+    }
+    for (int frame = 0; frame < FRAMES; frame++)
+        EXPECT_EQ(words[1][frame], words[0][frame]) << "frame " << frame;
 }
 
 TEST_F(AiController, ResetPutsEveryRecordInPatrolWithItsCountersAtZero)
