@@ -25,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_gfx.h"
 #include "render/device.h"
+#include "world/block.h"
 #include "tests/support/fixture.h"
 
 static const std::string data_dir = TORVANE_GAME_DIR "/data/";
@@ -60,6 +61,38 @@ static const char* const picture_files[] = {
     "model/weapon/mk23.bmp", "article/can.bmp", "article/pc.bmp", "article/isu.bmp", "article/dan.bmp",
     "article/pc_sw.bmp", "article/pc_d.bmp", "article/cone.bmp", "sky/sky1.bmp", "sky/sky2.bmp",
     "sky/sky3.bmp", "sky/sky4.bmp", "sky/sky5.bmp"};
+
+// Map textures, texture/NAME.bmp, and glass as texture/glass.dds.
+static const char* const map_textures[] = {
+    "concrete", "brick", "metal", "wood", "tiles", "snow", "sand", "grass", "asphalt", "rock", "crate",
+    "tile_white", "carpet", "plaster", "parquet", "corrugated", "sandstone", "marble", "dirt", "hedge",
+    "olive", "sandbag", "ice", "gravel", "ceiling", "hazard", "rust", "brick_dark", "stone", "lino",
+    "wallpaper", "glass"};
+
+static std::string map_texture_file(const std::string& name)
+{
+    return "texture/" + name + (name == "glass" ? ".dds" : ".bmp");
+}
+
+// The texture set meant for each standard map, map0 to map16, as a map names them.
+static const std::vector<std::vector<std::string>> map_texture_sets = {
+    {"concrete", "sand", "dirt", "sandbag", "wood", "crate", "metal", "hazard", "grass"},
+    {"plaster", "tiles", "carpet", "concrete", "brick", "wood", "glass", "metal", "ceiling"},
+    {"snow", "ice", "olive", "metal", "concrete", "wood", "crate", "corrugated"},
+    {"sand", "sandstone", "plaster", "wood", "brick", "rock", "crate", "dirt"},
+    {"olive", "concrete", "asphalt", "sandbag", "corrugated", "metal", "hazard", "crate", "grass", "dirt"},
+    {"concrete", "metal", "rust", "hazard", "rock", "gravel", "crate"},
+    {"tile_white", "tiles", "concrete", "gravel", "metal", "hazard", "ceiling", "rust"},
+    {"corrugated", "concrete", "asphalt", "crate", "metal", "hazard", "wood", "brick"},
+    {"asphalt", "brick", "concrete", "plaster", "glass", "metal", "wood", "tiles", "grass"},
+    {"wood", "sand", "plaster", "crate", "dirt", "brick"},
+    {"brick_dark", "asphalt", "concrete", "metal", "wood", "crate", "plaster", "rust"},
+    {"parquet", "lino", "plaster", "tile_white", "wood", "ceiling", "brick", "glass", "tiles", "metal"},
+    {"rust", "gravel", "concrete", "rock", "metal", "hazard", "stone"},
+    {"hedge", "grass", "dirt", "stone", "wood"},
+    {"stone", "brick_dark", "rock", "dirt", "grass", "concrete", "wood"},
+    {"carpet", "wallpaper", "ceiling", "marble", "glass", "plaster", "metal", "wood", "tile_white", "concrete"},
+    {"sandstone", "marble", "stone", "sand", "rock", "dirt", "wood"}};
 
 static const char* const person_textures[] = {
     "soldier_black", "soldier_green", "soldier_white", "hage", "soldier_violet", "soldier_blue",
@@ -105,6 +138,8 @@ TEST(Content, EveryPictureAndPersonTextureLoads)
     std::vector<std::string> files(std::begin(picture_files), std::end(picture_files));
     for (const char* name : person_textures)
         files.push_back(std::string("model/") + name + ".bmp");
+    for (const char* name : map_textures)
+        files.push_back(map_texture_file(name));
     for (const std::string& file : files) {
         Image image = picture_load(file);
         EXPECT_GT(image.width, 0) << file;
@@ -137,6 +172,57 @@ TEST(Content, TheDeviceFillsEveryFixedSlotAndModel)
     release_device();
     EXPECT_EQ(headless_gfx_errors, 0);
     ASSERT_EQ(chdir(previous), 0);
+}
+
+// Mean over a line of pixels of the summed red, green and blue differences between
+// line a and line b (columns or rows).
+static float line_difference(const Image& image, int a, int b, bool columns)
+{
+    int length = columns ? image.height : image.width;
+    float sum = 0;
+    for (int i = 0; i < length; i++) {
+        uint32_t p = columns ? image.pixels[i * image.width + a] : image.pixels[a * image.width + i];
+        uint32_t q = columns ? image.pixels[i * image.width + b] : image.pixels[b * image.width + i];
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += abs((int)((p >> shift) & 255) - (int)((q >> shift) & 255));
+    }
+    return sum / length;
+}
+
+// A map repeats its textures across every face: the right edge must run on into the
+// left and the bottom into the top no more abruptly than the sharpest step between
+// two neighbouring lines inside the picture (a mortar line, a panel seam).
+TEST(Content, EveryMapTextureIs256SquareAndTilesAcrossEachEdge)
+{
+    for (const char* name : map_textures) {
+        Image image = picture_load(map_texture_file(name));
+        ASSERT_EQ(image.width, 256) << name;
+        ASSERT_EQ(image.height, 256) << name;
+        for (bool columns : {true, false}) {
+            float inside = 0;
+            for (int i = 0; i + 1 < 256; i++)
+                inside = fmaxf(inside, line_difference(image, i, i + 1, columns));
+            EXPECT_LE(line_difference(image, 255, 0, columns), inside * 1.1f)
+                << name << (columns ? ": left and right" : ": top and bottom");
+        }
+        image_free(&image);
+    }
+}
+
+TEST(Content, EveryMapsTextureSetFitsTheBlockFile)
+{
+    ASSERT_EQ(map_texture_sets.size(), 17u);
+    for (size_t map = 0; map < map_texture_sets.size(); map++) {
+        EXPECT_LE(map_texture_sets[map].size(), (size_t)BLOCK_TEXTURE_COUNT) << "map" << map;
+        for (const std::string& name : map_texture_sets[map]) {
+            EXPECT_NE(std::find(std::begin(map_textures), std::end(map_textures), name), std::end(map_textures))
+                << "map" << map << ": " << name;
+        }
+    }
+    for (const char* name : map_textures) {
+        std::string named = "../" + map_texture_file(name);
+        EXPECT_LE(named.size(), (size_t)BLOCK_TEXTURE_NAME_SIZE - 1) << named;
+    }
 }
 
 TEST(Content, EveryLegPoseHasTheStandingPosesVerticesAndTriangles)
@@ -398,6 +484,8 @@ TEST(Content, TheGeneratorMakesTheSameBytesEveryTime)
     ASSERT_EQ(generator_run(folder + "/data", "", &errors), 0) << errors;
     std::vector<std::string> files(std::begin(model_files), std::end(model_files));
     files.insert(files.end(), std::begin(picture_files), std::end(picture_files));
+    for (const char* name : map_textures)
+        files.push_back(map_texture_file(name));
     for (const char* name : sound_files)
         files.push_back(std::string("sound/") + name);
     for (const std::string& file : files) {
