@@ -248,6 +248,46 @@ TEST(Content, EveryLegPoseHasTheStandingPosesVerticesAndTriangles)
     xfile_free(&standing);
 }
 
+// Triangles of a mesh, with their texture centre in the pixel area x0-x1, y0-y1 of a
+// 256-pixel texture, whose picture is mirrored as seen from outside. A front face
+// runs clockwise as seen from outside (the left-handed frame the game draws in),
+// and a picture reads the right way round when its u runs to the viewer's right as
+// v runs down, that is when the triangle runs clockwise on the picture too.
+static int mirrored_triangles(const XMesh& mesh, int x0, int y0, int x1, int y1)
+{
+    int mirrored = 0;
+    for (int t = 0; t < mesh.triangle_count; t++) {
+        const XVertex* c[3];
+        for (int k = 0; k < 3; k++)
+            c[k] = &mesh.vertices[mesh.indices[3 * t + k]];
+        float u = (c[0]->u + c[1]->u + c[2]->u) * 256 / 3, v = (c[0]->v + c[1]->v + c[2]->v) * 256 / 3;
+        if (u < x0 || u > x1 || v < y0 || v > y1)
+            continue;
+        float turn = (c[1]->u - c[0]->u) * (c[2]->v - c[0]->v) - (c[2]->u - c[0]->u) * (c[1]->v - c[0]->v);
+        mirrored += turn < 0;
+    }
+    return mirrored;
+}
+
+// The can's label, the box's FRAGILE, the computer screens and the lettering on a
+// person's back must not read mirrored. Articles have no mirrored face at all; a
+// person's +x side is mirrored on purpose, so only the chest and back are checked.
+TEST(Content, NoLetteringReadsMirroredFromOutside)
+{
+    for (const char* file : model_files) {
+        bool article = strncmp(file, "article/", 8) == 0, upper = strncmp(file, "model/up", 8) == 0;
+        if (!article && !upper)
+            continue;
+        XMesh mesh = mesh_load(file);
+        if (article) {
+            EXPECT_EQ(mirrored_triangles(mesh, 0, 0, 256, 256), 0) << file;
+        } else {
+            EXPECT_EQ(mirrored_triangles(mesh, 0, 64, 192, 160), 0) << file << ": chest or back";
+        }
+        xfile_free(&mesh);
+    }
+}
+
 static void mesh_bounds(const XMesh& mesh, float low[3], float high[3])
 {
     for (int k = 0; k < 3; k++) {
