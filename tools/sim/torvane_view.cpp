@@ -246,6 +246,7 @@ int main(int argc, char** argv)
     for (long frame = 0; frame < options.frames && game_state == GS_PLAY; frame++)
         play_step();
     update_play_camera();
+    game_state = GS_PLAY;  // a decided mission is still shown as played, not its result
     play_fade = 256;  // the steady picture, not the fade from black
     fps = 33;         // and no warning of a slow machine
     hud_mode = options.no_hud ? 2 : 0;
