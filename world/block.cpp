@@ -1,5 +1,6 @@
 #include "world/block.h"
 
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -40,25 +41,15 @@ uint8_t block_z_bands[BLOCK_MAX];
 float block_x_band_limit, block_z_band_limit;
 uint8_t block_cell_blocks[BLOCK_CELL_ALL + 1][BLOCK_MAX];
 int block_cell_counts[BLOCK_CELL_ALL + 1];
+uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];
+BlockBounds block_bounds[BLOCK_MAX];
+uint8_t block_face_on_axis[BLOCK_FACE_MAX];
+uint64_t block_grid_masks[BLOCK_GRID_SIZE * BLOCK_GRID_SIZE][BLOCK_MASK_WORDS];
+float block_grid_x, block_grid_z;
+float block_grid_x_scale = 1, block_grid_z_scale = 1;
 int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 int block_vbuffers[BLOCK_TEXTURE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
-
-int block_band(float w, float limit)
-{
-    if (w > limit)
-        return 3;
-    if (w > 0)
-        return 2;
-    if (w >= -limit)
-        return 1;
-    return 0;
-}
-
-int block_cell(float x, float z)
-{
-    return block_band(x, block_x_band_limit) * 4 + block_band(z, block_z_band_limit);
-}
 
 static Vec3 block_corner(const Block& block, int corner)
 {
@@ -108,11 +99,25 @@ static void block_release_buffers(void)
     }
 }
 
+// The queries walk the cell rows and the grid: emptied, they find nothing.
+static void block_clear_queries(void)
+{
+    memset(block_cell_blocks, 0, sizeof block_cell_blocks);
+    memset(block_cell_counts, 0, sizeof block_cell_counts);
+    memset(block_cell_masks, 0, sizeof block_cell_masks);
+    memset(block_bounds, 0, sizeof block_bounds);
+    memset(block_face_on_axis, 0, sizeof block_face_on_axis);
+    memset(block_grid_masks, 0, sizeof block_grid_masks);
+    block_grid_x = block_grid_z = 0;
+    block_grid_x_scale = block_grid_z_scale = 1;
+}
+
 void block_release(void)
 {
     for (int i = 0; i < BLOCK_TEXTURE_COUNT; i++)
         texture_release(i);
     block_release_buffers();
+    block_clear_queries();
 }
 
 static void block_load_textures(const char* folder)
@@ -189,11 +194,276 @@ static void block_build_bands(void)
     // The queries then walk only the blocks of a position's cell.
     for (int cell = 0; cell <= BLOCK_CELL_ALL; cell++) {
         int count = 0;
-        for (int b = 0; b < block_count; b++)
+        for (int b = 0; b < block_count; b++) {
             if (cell == BLOCK_CELL_ALL ||
-                ((block_x_bands[b] >> (cell / 4) & 1) && (block_z_bands[b] >> (cell % 4) & 1)))
+                ((block_x_bands[b] >> (cell / 4) & 1) && (block_z_bands[b] >> (cell % 4) & 1))) {
                 block_cell_blocks[cell][count++] = (uint8_t)b;
+                block_cell_masks[cell][b / 64] |= 1ull << (b % 64);
+            }
+        }
         block_cell_counts[cell] = count;
+    }
+}
+
+// The inside test passes a point for a block when the way from the point to each
+// face centre makes an angle of at most 1.570796 with the face normal. Exactly, that
+// is the region behind all six face planes; rounded, two more kinds of points pass:
+// those straight out from a slanted face's centre, whose cosine rounds below -1 (an
+// angle of 0), and those within 1e-19 of a centre, where the length underflows. The
+// bounds hold all three with room to spare; they are worked out in double precision.
+static const double BOUND_SLANT = 1e-5;    // a face passes points in front of its plane
+                                           // by less than this share of their way to
+                                           // its centre (the rounding is below 1e-6)
+static const double BOUND_CONE = 0.005;    // the rounding passes points within 0.002
+                                           // radians of a slanted face's normal line
+static const double BOUND_CENTRE = 1e-6;   // and points this near a centre (1e-19)
+static const double BOUND_NO_NORMAL = 1e-9;  // a face with a normal this short passes
+                                             // no point: its cosines stay near 0
+
+static double dot3(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+static void cross3(const double* a, const double* b, double* out)
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+static double length3(const double* v)
+{
+    return sqrt(dot3(v, v));
+}
+
+// The region where every face passes a point by its plane. A direction that is a mix
+// of three normals with weights of at least 0 bounds it: the weighted sum of the
+// three plane bounds. Each face's bound grows by BOUND_SLANT with the point's
+// distance from the block's middle, so the six directions give a largest distance
+// first and then the box. 0 when some direction has no such mix (the faces leave the
+// region open) or the growth would not be bounded.
+static int bound_planes(const double n[6][3], const double c[6][3], double low[3], double high[3])
+{
+    double middle[3] = {0, 0, 0};
+    for (int f = 0; f < 6; f++)
+        for (int i = 0; i < 3; i++)
+            middle[i] += c[f][i] / 6;
+    double limit[6], reach = 0;
+    for (int f = 0; f < 6; f++) {
+        double offset[3] = {c[f][0] - middle[0], c[f][1] - middle[1], c[f][2] - middle[2]};
+        double distance = length3(offset);
+        limit[f] = dot3(n[f], offset) + BOUND_SLANT * distance;
+        reach = fmax(reach, distance);
+    }
+    double side[6], growth = 0;  // side e bounds +x, -x, +y, -y, +z, -z
+    for (int e = 0; e < 6; e++) {
+        double direction[3] = {0, 0, 0};
+        direction[e / 2] = e % 2 ? -1 : 1;
+        double best = INFINITY, best_growth = 0;
+        for (int f0 = 0; f0 < 6; f0++)
+            for (int f1 = f0 + 1; f1 < 6; f1++)
+                for (int f2 = f1 + 1; f2 < 6; f2++) {
+                    const int faces[3] = {f0, f1, f2};
+                    double across[3][3];
+                    cross3(n[f1], n[f2], across[0]);
+                    cross3(n[f2], n[f0], across[1]);
+                    cross3(n[f0], n[f1], across[2]);
+                    double det = dot3(n[f0], across[0]);
+                    if (fabs(det) < 1e-6)
+                        continue;
+                    double weights[3], value = 0, total = 0;
+                    double rest[3] = {direction[0], direction[1], direction[2]};
+                    int usable = 1;
+                    for (int k = 0; k < 3; k++) {
+                        weights[k] = dot3(direction, across[k]) / det;
+                        usable &= weights[k] > -1e-9;
+                        weights[k] = fmax(weights[k], 0);
+                        value += weights[k] * limit[faces[k]];
+                        total += weights[k];
+                        for (int i = 0; i < 3; i++)
+                            rest[i] -= weights[k] * n[faces[k]][i];
+                    }
+                    if (!usable)
+                        continue;
+                    // What the mix misses of the direction, and rounding here.
+                    double grows = BOUND_SLANT * total + length3(rest) + 1e-12 * (total + 1);
+                    if (value + grows * (reach + 1) < best) {
+                        best = value + grows * (reach + 1);
+                        side[e] = value;
+                        best_growth = grows;
+                    }
+                }
+        if (best == INFINITY)
+            return 0;
+        growth = fmax(growth, best_growth);
+    }
+    if (growth * sqrt(3.0) >= 0.5)
+        return 0;
+    double square = 0;
+    for (int i = 0; i < 3; i++) {
+        double most = fmax(fmax(side[2 * i], side[2 * i + 1]), 0);
+        square += most * most;
+    }
+    double farthest = sqrt(square) / (1 - sqrt(3.0) * growth);
+    for (int i = 0; i < 3; i++) {
+        high[i] = middle[i] + side[2 * i] + growth * farthest;
+        low[i] = middle[i] - side[2 * i + 1] - growth * farthest;
+    }
+    return 1;
+}
+
+// The points that a slanted face f passes by rounding lie near the ray out from its
+// centre along its normal. Another face g ends the ray where the ray's points are in
+// front of g's plane and too far from g's own ray. Grows the box by the ray up to the
+// nearest such end; 0 when no face ends it.
+static int bound_cone(const double n[6][3], const double c[6][3], const double lengths[6],
+                      const int slanted[6], int f, double low[3], double high[3])
+{
+    double unit[3] = {n[f][0] / lengths[f], n[f][1] / lengths[f], n[f][2] / lengths[f]};
+    double end = INFINITY;
+    for (int g = 0; g < 6; g++) {
+        if (g == f)
+            continue;
+        double gap[3] = {c[f][0] - c[g][0], c[f][1] - c[g][1], c[f][2] - c[g][2]};
+        double apart = length3(gap);
+        double leaving = dot3(unit, n[g]) - BOUND_CONE * lengths[g] - BOUND_SLANT;
+        if (leaving < 0.01)
+            continue;
+        double reach = fmax(fmax(BOUND_SLANT * apart - dot3(n[g], gap), 0) / leaving,
+                            apart + BOUND_CENTRE);
+        if (slanted[g]) {
+            double turned = cos(BOUND_CONE) - dot3(unit, n[g]) / lengths[g] - BOUND_CONE;
+            if (turned < 0.01)
+                continue;
+            reach = fmax(reach, 2 * apart / turned);
+        }
+        end = fmin(end, reach);
+    }
+    if (end == INFINITY)
+        return 0;
+    for (int i = 0; i < 3; i++) {
+        low[i] = fmin(low[i], c[f][i] + fmin(0, end * (unit[i] - BOUND_CONE)));
+        high[i] = fmax(high[i], c[f][i] + fmax(0, end * (unit[i] + BOUND_CONE)));
+    }
+    return 1;
+}
+
+// The float just outside a double bound.
+static float bound_down(double value)
+{
+    float rounded = (float)value;
+    return rounded > value ? nextafterf(rounded, -INFINITY) : rounded;
+}
+
+static float bound_up(double value)
+{
+    float rounded = (float)value;
+    return rounded < value ? nextafterf(rounded, INFINITY) : rounded;
+}
+
+static void block_build_bounds(int b)
+{
+    double n[6][3], c[6][3], lengths[6];
+    int slanted[6], unit = 1;
+    for (int f = 0; f < 6; f++) {
+        int face = b * 6 + f;
+        const Vec3& normal = block_face_normals[face];
+        const Vec3& centre = block_face_centres[face];
+        const float along[3] = {normal.x, normal.y, normal.z};
+        int zeros = 0, axis = 0;
+        for (int i = 0; i < 3; i++) {
+            n[f][i] = along[i];
+            if (along[i] == 0)
+                zeros++;
+            else
+                axis = i;
+        }
+        c[f][0] = centre.x;
+        c[f][1] = centre.y;
+        c[f][2] = centre.z;
+        int on_axis = zeros == 2 && fabsf(along[axis]) == 1;
+        block_face_on_axis[face] = (uint8_t)on_axis;
+        slanted[f] = !on_axis;
+        lengths[f] = length3(n[f]);
+        if (fmax(fmax(fabs(n[f][0]), fabs(n[f][1])), fabs(n[f][2])) <= BOUND_NO_NORMAL) {
+            block_bounds[b] = {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+            return;
+        }
+        unit &= fabs(lengths[f] - 1) <= 1e-6;
+    }
+    double low[3], high[3];
+    int bounded = unit && bound_planes(n, c, low, high);
+    for (int f = 0; f < 6 && bounded; f++)
+        bounded = !slanted[f] || bound_cone(n, c, lengths, slanted, f, low, high);
+    if (!bounded) {
+        block_bounds[b] = {{-INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY}};
+        return;
+    }
+    for (int f = 0; f < 6; f++) {
+        for (int i = 0; i < 3; i++) {
+            low[i] = fmin(low[i], c[f][i] - BOUND_CENTRE);
+            high[i] = fmax(high[i], c[f][i] + BOUND_CENTRE);
+        }
+    }
+    // Room for the rounding of the sums above.
+    for (int i = 0; i < 3; i++) {
+        double room = 1e-9 * (fabs(low[i]) + fabs(high[i]) + 1);
+        low[i] -= room;
+        high[i] += room;
+    }
+    block_bounds[b] = {{bound_down(low[0]), bound_down(low[1]), bound_down(low[2])},
+                       {bound_up(high[0]), bound_up(high[1]), bound_up(high[2])}};
+}
+
+static int bounds_finite(float low, float high)
+{
+    return low <= high && low > -INFINITY && high < INFINITY;
+}
+
+static float grid_scale(float low, float high)
+{
+    double scale = BLOCK_GRID_SIZE / ((double)high - low);
+    return scale > 0 && scale < FLT_MAX ? (float)scale : 1;
+}
+
+// The grid spans the finite bounds of the map; each block goes into the cells its
+// bounds reach, found with block_grid_index itself, so that a point within a block's
+// bounds always finds the block in its cell.
+static void block_build_grid(void)
+{
+    float x0 = INFINITY, x1 = -INFINITY, z0 = INFINITY, z1 = -INFINITY;
+    for (int b = 0; b < block_count; b++) {
+        const BlockBounds& box = block_bounds[b];
+        if (bounds_finite(box.low.x, box.high.x)) {
+            x0 = fminf(x0, box.low.x);
+            x1 = fmaxf(x1, box.high.x);
+        }
+        if (bounds_finite(box.low.z, box.high.z)) {
+            z0 = fminf(z0, box.low.z);
+            z1 = fmaxf(z1, box.high.z);
+        }
+    }
+    block_grid_x = x0 <= x1 ? x0 : 0;
+    block_grid_z = z0 <= z1 ? z0 : 0;
+    block_grid_x_scale = x0 <= x1 ? grid_scale(x0, x1) : 1;
+    block_grid_z_scale = z0 <= z1 ? grid_scale(z0, z1) : 1;
+    for (int b = 0; b < block_count; b++) {
+        const BlockBounds& box = block_bounds[b];
+        if (box.low.x > box.high.x || box.low.y > box.high.y || box.low.z > box.high.z)
+            continue;
+        int i0 = 0, i1 = BLOCK_GRID_SIZE - 1, k0 = 0, k1 = BLOCK_GRID_SIZE - 1;
+        if (bounds_finite(box.low.x, box.high.x)) {
+            i0 = block_grid_index(box.low.x, block_grid_x, block_grid_x_scale);
+            i1 = block_grid_index(box.high.x, block_grid_x, block_grid_x_scale);
+        }
+        if (bounds_finite(box.low.z, box.high.z)) {
+            k0 = block_grid_index(box.low.z, block_grid_z, block_grid_z_scale);
+            k1 = block_grid_index(box.high.z, block_grid_z, block_grid_z_scale);
+        }
+        for (int i = i0; i <= i1; i++)
+            for (int k = k0; k <= k1; k++)
+                block_grid_masks[i * BLOCK_GRID_SIZE + k][b / 64] |= 1ull << (b % 64);
     }
 }
 
@@ -292,8 +562,12 @@ int block_load(const char* folder, const char* file_name)
         block_decode(data + BLOCK_HEADER_SIZE + b * BLOCK_RECORD_SIZE, &blocks[b]);
 
     block_load_textures(folder);
+    block_clear_queries();
     block_build_faces();
     block_build_bands();
+    for (int b = 0; b < block_count; b++)
+        block_build_bounds(b);
+    block_build_grid();
     block_build_shading();
     block_build_vbuffers();
     return 1;

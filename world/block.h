@@ -18,6 +18,8 @@ enum {
     BLOCK_TEXTURE_NAME_SIZE = 31,     // a name of at most 30 characters and its terminator
     BLOCK_CACHE_SLOTS = 800,          // face cache slots per block, owned by the callers
     BLOCK_CELL_ALL = 16,              // block_cell_blocks row of every block
+    BLOCK_MASK_WORDS = 3,             // a set of blocks: bit b % 64 of word b / 64
+    BLOCK_GRID_SIZE = 32,             // cells of the query grid along x and along z
     BLOCK_FACE_VERTICES = 6           // two triangles of a triangle list per face
 };
 
@@ -50,6 +52,26 @@ extern float block_x_band_limit, block_z_band_limit;    // world units
 // masks hold both bands, in block order; row BLOCK_CELL_ALL lists every block.
 extern uint8_t block_cell_blocks[BLOCK_CELL_ALL + 1][BLOCK_MAX];
 extern int block_cell_counts[BLOCK_CELL_ALL + 1];
+extern uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];  // the same rows as sets
+
+// What the queries' shortcuts (block_query.cpp) derive at load; after block_release
+// they, and the cell rows above, are empty, so that the queries find nothing.
+// A box holding every point that the inside test can pass for a block, rounding and
+// all; -inf..inf where no such box can be proved (faces that do not enclose a region,
+// normals that are not unit), empty (low above high) when the block holds no point.
+struct BlockBounds {
+    Vec3 low, high;  // world units
+};
+extern BlockBounds block_bounds[BLOCK_MAX];
+// 1 for a normal exactly along an axis, else 0: the inside test against such a face
+// is mostly one compare.
+extern uint8_t block_face_on_axis[BLOCK_FACE_MAX];
+// A grid over x and z of the finite bounds: each cell holds the blocks whose bounds
+// reach into it (a block without finite x or z bounds is in every cell). A position
+// beyond the grid belongs to the nearest cell: block_grid_index clamps.
+extern uint64_t block_grid_masks[BLOCK_GRID_SIZE * BLOCK_GRID_SIZE][BLOCK_MASK_WORDS];
+extern float block_grid_x, block_grid_z;               // corner of cell 0, world units
+extern float block_grid_x_scale, block_grid_z_scale;   // cells per world unit
 extern int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 extern int block_vbuffers[BLOCK_TEXTURE_COUNT];         // by texture number, -1 absent
 // Per block and slot, the face that last separated the slot's point from the block.
@@ -61,15 +83,40 @@ extern uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
 // that is missing or broken shows "block data open failed", stops the program and
 // leaves the tables as they were; returns 1 when loaded, 0 then.
 int block_load(const char* folder, const char* file_name);
-// Mission start and exit: releases the block textures and vertex buffers.
+// Mission start and exit: releases the block textures and vertex buffers and empties
+// the queries' tables.
 void block_release(void);
 // The six vertices of a face in file units, as the vertex buffers hold them.
 void block_face_vertices(int face, GfxVertex out[BLOCK_FACE_VERTICES]);
 // Band 0-3 of a coordinate against a band limit: 3 above it, 2 above 0, 1 from minus
-// the limit up to 0, 0 below minus the limit.
-int block_band(float w, float limit);
+// the limit up to 0, 0 below minus the limit. Inline, as the grid index below: every
+// query asks them.
+inline int block_band(float w, float limit)
+{
+    if (w > limit)
+        return 3;
+    if (w > 0)
+        return 2;
+    if (w >= -limit)
+        return 1;
+    return 0;
+}
 // The cell of a world position: x band x 4 + z band.
-int block_cell(float x, float z);
+inline int block_cell(float x, float z)
+{
+    return block_band(x, block_x_band_limit) * 4 + block_band(z, block_z_band_limit);
+}
+// Column 0 to BLOCK_GRID_SIZE - 1 of a grid coordinate, clamped; never decreases as
+// the coordinate grows. Use block_grid_x, block_grid_x_scale for x and the z pair for z.
+inline int block_grid_index(float w, float origin, float scale)
+{
+    float column = (w - origin) * scale;
+    if (!(column > 0))
+        return 0;
+    if (column >= BLOCK_GRID_SIZE - 1)
+        return BLOCK_GRID_SIZE - 1;
+    return (int)column;
+}
 
 // Collision queries, world units. A face number is block x 6 + face.
 // 1 when the point is inside some block.

@@ -1,9 +1,24 @@
-// The collision queries over the block world. Each is a walk over the blocks in
-// block order; the band masks skip the blocks in other parts of the map and the face
-// cache lets a tracked point that is outside a block fail on its first face.
+// The collision queries over the block world. Each gives the answers of a walk over
+// the blocks in block order with the angle test against every face; the band rows,
+// the query grid and each block's bounds only skip blocks that could not change an
+// answer, and the face cache lets a tracked point that is outside a block fail on its
+// first face.
 #include <math.h>
 
 #include "world/block.h"
+
+// The angle test on the cosine between the way to a face centre (normalised) and the
+// face normal. Away from a right angle the cosine decides by itself, as the arc cosine
+// of a cosine from 1e-5 up (beyond 1, too, which counts as an angle of 0) lies clear
+// below 1.570796 and of one from -0.99 up to 1e-8 clear above it.
+static int cosine_behind(float cosine, const Vec3& way, const Vec3& normal)
+{
+    if (cosine >= 1e-5f)
+        return 1;
+    if (cosine < 1e-8f && cosine >= -0.99f)
+        return 0;
+    return vec3_angle(way, normal) <= 1.570796f;
+}
 
 // The point is behind a face when the angle between the way to the face centre and
 // the face normal is at most 1.570796, just below a right angle. A point at the
@@ -15,13 +30,14 @@ static int face_behind(int face, float x, float y, float z)
     Vec3 to_centre = {centre.x - x, centre.y - y, centre.z - z};
     // Almost every test is far from a right angle: there the sign of the plain dot
     // product decides, with the same answer as the angle. The margins (a cosine
-    // beyond 0.01, and short of 0.99 where a product rounding below -1 would count
-    // as behind) dwarf any rounding, and the range keeps the squares exact enough.
+    // beyond 3e-5, a hundred times the cosine of 1.570796, and short of 0.99 where a
+    // product rounding below -1 would count as behind) dwarf any rounding, and the
+    // range keeps the squares exact enough.
     float along = vec3_dot(to_centre, normal);
     float square = vec3_dot(to_centre, to_centre);
-    if (square > 1e-30f && square < 1e30f) {
+    if (square > 1e-20f && square < 1e30f) {
         float along_square = along * along;
-        if (along_square > 0.0001f * square) {
+        if (along_square > 1e-9f * square) {
             if (along > 0)
                 return 1;
             if (along_square < 0.98f * square)
@@ -29,24 +45,79 @@ static int face_behind(int face, float x, float y, float z)
         }
     }
     vec3_normalize(to_centre);
-    return vec3_angle(to_centre, normal) <= 1.570796f;
+    return cosine_behind(vec3_dot(to_centre, normal), to_centre, normal);
 }
 
-// Inside a block: behind all six faces. The order only changes the cost, so a point
-// just past a crossing tests the face it crossed, the slow one, last.
+// In front of a face along an axis, for a point whose coordinates are finite: the
+// plane distance is exact and the cosine is that coordinate of the normalised way,
+// never beyond 1, so a point level with the centre or beyond it is in front, unless it
+// is so near the centre (1e-18) that the length underflows. 0 when this cannot tell.
+// Inline: for a tracked point outside the blocks, this is most of the work.
+static inline int face_plainly_in_front(int face, float x, float y, float z)
+{
+    if (!block_face_on_axis[face])
+        return 0;
+    const Plane& plane = block_face_planes[face];
+    float out = plane.d + plane.a * x + plane.b * y + plane.c * z;
+    return out >= 1e-18f || out == 0;
+}
+
+// Behind a face, for a point whose coordinates are finite.
+static int face_behind_finite(int face, float x, float y, float z)
+{
+    return !face_plainly_in_front(face, x, y, z) && face_behind(face, x, y, z);
+}
+
+// A coordinate that is not finite makes the way to every face centre normalise to
+// not-a-number, whose angle counts as 0: such a point is behind every face.
+static int point_finite(float x, float y, float z)
+{
+    return isfinite(x) && isfinite(y) && isfinite(z);
+}
+
+// Inside a block, for a point with finite coordinates: within its bounds and behind
+// all six faces. The order only changes the cost, so a point just past a crossing
+// tests the face it crossed, the slow one, last.
 static int block_contains(int b, int last_face, float x, float y, float z)
 {
-    for (int k = 1; k <= 6; k++)
-        if (!face_behind(b * 6 + (last_face + k) % 6, x, y, z))
+    const BlockBounds& box = block_bounds[b];
+    if (x < box.low.x || x > box.high.x || y < box.low.y || y > box.high.y || z < box.low.z ||
+        z > box.high.z)
+        return 0;
+    for (int k = 0, f = last_face; k < 6; k++) {
+        f = f == 5 ? 0 : f + 1;
+        if (!face_behind_finite(b * 6 + f, x, y, z))
             return 0;
+    }
     return 1;
+}
+
+// The next block of a set, in block order, taken out of it; -1 when it is empty.
+static int mask_next(uint64_t mask[BLOCK_MASK_WORDS])
+{
+    for (int w = 0; w < BLOCK_MASK_WORDS; w++) {
+        if (mask[w]) {
+            int b = w * 64 + __builtin_ctzll(mask[w]);
+            mask[w] &= mask[w] - 1;
+            return b;
+        }
+    }
+    return -1;
 }
 
 int block_point_inside(float x, float y, float z)
 {
     int cell = block_cell(x, z);
-    for (int i = 0; i < block_cell_counts[cell]; i++)
-        if (block_contains(block_cell_blocks[cell][i], 5, x, y, z))
+    if (!point_finite(x, y, z))
+        return block_cell_counts[cell] > 0;
+    // Only the blocks of the band row whose bounds reach the point's grid cell.
+    int grid_cell = block_grid_index(x, block_grid_x, block_grid_x_scale) * BLOCK_GRID_SIZE +
+                    block_grid_index(z, block_grid_z, block_grid_z_scale);
+    uint64_t near[BLOCK_MASK_WORDS];
+    for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+        near[w] = block_grid_masks[grid_cell][w] & block_cell_masks[cell][w];
+    for (int b = mask_next(near); b >= 0; b = mask_next(near))
+        if (block_contains(b, 5, x, y, z))
             return 1;
     return 0;
 }
@@ -56,20 +127,29 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
     if (slot < 0 || slot >= BLOCK_CACHE_SLOTS)
         return -1;
     int cell = block_cell(x, z);
+    int count = block_cell_counts[cell];
     int found = -1;
-    for (int i = 0; i < block_cell_counts[cell]; i++) {
+    // A point that is not finite is inside every block of its row; no cache byte changes.
+    int finite = point_finite(x, y, z);
+    if (!finite && count > 0)
+        found = block_cell_blocks[cell][count - 1];
+    for (int i = 0; finite && i < count; i++) {
         int b = block_cell_blocks[cell][i];
         uint8_t& cached = block_face_cache[b][slot];
-        int inside = 1;
-        for (int k = 0; k < 6; k++) {
-            int f = (cached + k) % 6;
-            if (!face_behind(b * 6 + f, x, y, z)) {
-                cached = (uint8_t)f;
-                inside = 0;
-                break;
-            }
+        int f = cached;
+        if (f > 5)
+            f %= 6;
+        // Mostly the face that separated the point last still does.
+        if (face_plainly_in_front(b * 6 + f, x, y, z))
+            continue;
+        int passed = 0;
+        while (passed < 6 && face_behind_finite(b * 6 + f, x, y, z)) {
+            f = f == 5 ? 0 : f + 1;
+            passed++;
         }
-        if (inside)
+        if (passed < 6)
+            cached = (uint8_t)f;
+        else
             found = b;
     }
     // The cached face of a block holding the point is the one that separated the
@@ -112,9 +192,70 @@ static int passes_near_normal_line(int face, const Vec3& a, const Vec3& b, float
     return !(vec3_dot(nearest, nearest) > clearance * clearance);
 }
 
+// Whether a point within reach of the segment may lie in the box: whether the segment
+// meets the box grown by reach. The crossing of a line is worked out in double
+// precision, whose rounding is far below the reach.
+static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const BlockBounds& box)
+{
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float low[3] = {box.low.x - reach, box.low.y - reach, box.low.z - reach};
+    const float high[3] = {box.high.x + reach, box.high.y + reach, box.high.z + reach};
+    for (int i = 0; i < 3; i++)
+        if (fmaxf(from[i], to[i]) < low[i] || fminf(from[i], to[i]) > high[i])
+            return 0;
+    double enter = 0, leave = 1;
+    for (int i = 0; i < 3; i++) {
+        double along = (double)to[i] - from[i];
+        if (along == 0)
+            continue;
+        double t0 = (low[i] - (double)from[i]) / along, t1 = (high[i] - (double)from[i]) / along;
+        enter = fmax(enter, fmin(t0, t1));
+        leave = fmin(leave, fmax(t0, t1));
+    }
+    return enter <= leave;
+}
+
+// The blocks of the grid cells that a point within reach of the segment may lie in:
+// column by column, the cells across the stretch of the segment within that column,
+// all grown by the reach once more for the rounding of this walk.
+static void segment_grid_blocks(const Vec3& a, const Vec3& b, float reach,
+                                uint64_t blocks[BLOCK_MASK_WORDS])
+{
+    for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+        blocks[w] = 0;
+    float room = 2 * reach;
+    int first = block_grid_index(fminf(a.x, b.x) - room, block_grid_x, block_grid_x_scale);
+    int last = block_grid_index(fmaxf(a.x, b.x) + room, block_grid_x, block_grid_x_scale);
+    float across_x = b.x - a.x, across_z = b.z - a.z;
+    for (int column = first; column <= last; column++) {
+        float enter = 0, leave = 1;
+        if (across_x != 0) {
+            // The column's own stretch of x; the edge columns reach out without end.
+            float left = column == 0 ? -INFINITY : block_grid_x + column / block_grid_x_scale - room;
+            float right = column == BLOCK_GRID_SIZE - 1
+                              ? INFINITY
+                              : block_grid_x + (column + 1) / block_grid_x_scale + room;
+            float t0 = (left - a.x) / across_x, t1 = (right - a.x) / across_x;
+            enter = fmaxf(enter, fminf(t0, t1));
+            leave = fminf(leave, fmaxf(t0, t1));
+            if (enter > leave)
+                continue;
+        }
+        float z0 = a.z + enter * across_z, z1 = a.z + leave * across_z;
+        int near = block_grid_index(fminf(z0, z1) - room, block_grid_z, block_grid_z_scale);
+        int far = block_grid_index(fmaxf(z0, z1) + room, block_grid_z, block_grid_z_scale);
+        for (int row = near; row <= far; row++)
+            for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+                blocks[w] |= block_grid_masks[column * BLOCK_GRID_SIZE + row][w];
+    }
+}
+
 // The nearest face the segment enters; with first_only, the first such face found.
 static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hit)
 {
+    // Each crossing with an end that is not finite is not a number either.
+    if (!point_finite(a.x, a.y, a.z) || !point_finite(b.x, b.y, b.z))
+        return -1;
     Vec3 travel = vec3_sub(b, a);
     float length = vec3_length(travel);
     Vec3 step = travel;
@@ -136,12 +277,21 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     // Plane distances this small may be rounding alone: a segment lying in a face's
     // plane may still have its computed crossing between its ends.
     float noise = 1e-5f * size;
+    // A point tested for a crossing into a block lies the step past a crossing that
+    // lies between the ends, within rounding: within this reach of the segment.
+    float reach = 0.002f + 1e-5f * (fmaxf(fmaxf(fabsf(a.x), fabsf(a.y)), fabsf(a.z)) +
+                                    fmaxf(fmaxf(fabsf(b.x), fabsf(b.y)), fabsf(b.z)));
+    uint64_t near[BLOCK_MASK_WORDS];
+    segment_grid_blocks(a, b, reach, near);
+    for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+        near[w] &= block_cell_masks[cell][w];
 
     int best = -1;
     float best_distance = 0;
     Vec3 best_hit = {};
-    for (int i = 0; i < block_cell_counts[cell]; i++) {
-        int block = block_cell_blocks[cell][i];
+    for (int block = mask_next(near); block >= 0; block = mask_next(near)) {
+        if (!segment_meets_box(a, b, reach, block_bounds[block]))
+            continue;
         for (int f = 0; f < 6; f++) {
             int face = block * 6 + f;
             const Plane& plane = block_face_planes[face];
