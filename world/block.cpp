@@ -43,10 +43,10 @@ uint8_t block_cell_blocks[BLOCK_CELL_ALL + 1][BLOCK_MAX];
 int block_cell_counts[BLOCK_CELL_ALL + 1];
 uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];
 BlockBounds block_bounds[BLOCK_MAX];
+uint8_t block_open_rays[BLOCK_MAX];
 uint8_t block_face_on_axis[BLOCK_FACE_MAX];
+BlockGrid block_grid = {1, 0, 1, 0, 1, 1};
 uint64_t block_grid_masks[BLOCK_GRID_SIZE * BLOCK_GRID_SIZE][BLOCK_MASK_WORDS];
-float block_grid_x, block_grid_z;
-float block_grid_x_scale = 1, block_grid_z_scale = 1;
 int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 int block_vbuffers[BLOCK_TEXTURE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint8_t block_face_cache[BLOCK_MAX][BLOCK_CACHE_SLOTS];
@@ -106,10 +106,10 @@ static void block_clear_queries(void)
     memset(block_cell_counts, 0, sizeof block_cell_counts);
     memset(block_cell_masks, 0, sizeof block_cell_masks);
     memset(block_bounds, 0, sizeof block_bounds);
+    memset(block_open_rays, 0, sizeof block_open_rays);
     memset(block_face_on_axis, 0, sizeof block_face_on_axis);
     memset(block_grid_masks, 0, sizeof block_grid_masks);
-    block_grid_x = block_grid_z = 0;
-    block_grid_x_scale = block_grid_z_scale = 1;
+    block_grid = {1, 0, 1, 0, 1, 1};
 }
 
 void block_release(void)
@@ -214,9 +214,6 @@ static void block_build_bands(void)
 static const double BOUND_SLANT = 1e-5;    // a face passes points in front of its plane
                                            // by less than this share of their way to
                                            // its centre (the rounding is below 1e-6)
-static const double BOUND_CONE = 0.005;    // the rounding passes points within 0.002
-                                           // radians of a slanted face's normal line
-static const double BOUND_CENTRE = 1e-6;   // and points this near a centre (1e-19)
 static const double BOUND_NO_NORMAL = 1e-9;  // a face with a normal this short passes
                                              // no point: its cosines stay near 0
 
@@ -316,7 +313,7 @@ static int bound_planes(const double n[6][3], const double c[6][3], double low[3
 // The points that a slanted face f passes by rounding lie near the ray out from its
 // centre along its normal. Another face g ends the ray where the ray's points are in
 // front of g's plane and too far from g's own ray. Grows the box by the ray up to the
-// nearest such end; 0 when no face ends it.
+// nearest such end; 0 when no face ends it: the ray is open.
 static int bound_cone(const double n[6][3], const double c[6][3], const double lengths[6],
                       const int slanted[6], int f, double low[3], double high[3])
 {
@@ -327,13 +324,13 @@ static int bound_cone(const double n[6][3], const double c[6][3], const double l
             continue;
         double gap[3] = {c[f][0] - c[g][0], c[f][1] - c[g][1], c[f][2] - c[g][2]};
         double apart = length3(gap);
-        double leaving = dot3(unit, n[g]) - BOUND_CONE * lengths[g] - BOUND_SLANT;
+        double leaving = dot3(unit, n[g]) - BLOCK_RAY_ANGLE * lengths[g] - BOUND_SLANT;
         if (leaving < 0.01)
             continue;
         double reach = fmax(fmax(BOUND_SLANT * apart - dot3(n[g], gap), 0) / leaving,
-                            apart + BOUND_CENTRE);
+                            apart + BLOCK_RAY_CENTRE);
         if (slanted[g]) {
-            double turned = cos(BOUND_CONE) - dot3(unit, n[g]) / lengths[g] - BOUND_CONE;
+            double turned = cos(BLOCK_RAY_ANGLE) - dot3(unit, n[g]) / lengths[g] - BLOCK_RAY_ANGLE;
             if (turned < 0.01)
                 continue;
             reach = fmax(reach, 2 * apart / turned);
@@ -343,8 +340,8 @@ static int bound_cone(const double n[6][3], const double c[6][3], const double l
     if (end == INFINITY)
         return 0;
     for (int i = 0; i < 3; i++) {
-        low[i] = fmin(low[i], c[f][i] + fmin(0, end * (unit[i] - BOUND_CONE)));
-        high[i] = fmax(high[i], c[f][i] + fmax(0, end * (unit[i] + BOUND_CONE)));
+        low[i] = fmin(low[i], c[f][i] + fmin(0, end * (unit[i] - BLOCK_RAY_ANGLE)));
+        high[i] = fmax(high[i], c[f][i] + fmax(0, end * (unit[i] + BLOCK_RAY_ANGLE)));
     }
     return 1;
 }
@@ -386,24 +383,26 @@ static void block_build_bounds(int b)
         block_face_on_axis[face] = (uint8_t)on_axis;
         slanted[f] = !on_axis;
         lengths[f] = length3(n[f]);
+        unit &= fabs(lengths[f] - 1) <= 1e-6;
+    }
+    for (int f = 0; f < 6; f++) {
         if (fmax(fmax(fabs(n[f][0]), fabs(n[f][1])), fabs(n[f][2])) <= BOUND_NO_NORMAL) {
             block_bounds[b] = {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
             return;
         }
-        unit &= fabs(lengths[f] - 1) <= 1e-6;
     }
     double low[3], high[3];
-    int bounded = unit && bound_planes(n, c, low, high);
-    for (int f = 0; f < 6 && bounded; f++)
-        bounded = !slanted[f] || bound_cone(n, c, lengths, slanted, f, low, high);
-    if (!bounded) {
+    if (!unit || !bound_planes(n, c, low, high)) {
         block_bounds[b] = {{-INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY}};
         return;
     }
+    for (int f = 0; f < 6; f++)
+        if (slanted[f] && !bound_cone(n, c, lengths, slanted, f, low, high))
+            block_open_rays[b] |= (uint8_t)(1 << f);
     for (int f = 0; f < 6; f++) {
         for (int i = 0; i < 3; i++) {
-            low[i] = fmin(low[i], c[f][i] - BOUND_CENTRE);
-            high[i] = fmax(high[i], c[f][i] + BOUND_CENTRE);
+            low[i] = fmin(low[i], c[f][i] - BLOCK_RAY_CENTRE);
+            high[i] = fmax(high[i], c[f][i] + BLOCK_RAY_CENTRE);
         }
     }
     // Room for the rounding of the sums above.
@@ -427,43 +426,110 @@ static float grid_scale(float low, float high)
     return scale > 0 && scale < FLT_MAX ? (float)scale : 1;
 }
 
+int block_grid_rows(const Vec3& a, const Vec3& b, float room, int column, int* first_row,
+                    int* last_row)
+{
+    float enter = 0, leave = 1;
+    float across_x = b.x - a.x, across_z = b.z - a.z;
+    if (across_x != 0) {
+        // The column's own stretch of x; the edge columns reach out without end.
+        float left = column == 0 ? -INFINITY : block_grid.x0 + column / block_grid.x_scale - room;
+        float right = column == BLOCK_GRID_SIZE - 1
+                          ? INFINITY
+                          : block_grid.x0 + (column + 1) / block_grid.x_scale + room;
+        float t0 = (left - a.x) / across_x, t1 = (right - a.x) / across_x;
+        enter = fmaxf(enter, fminf(t0, t1));
+        leave = fminf(leave, fmaxf(t0, t1));
+        if (enter > leave)
+            return 0;
+    }
+    float z0 = a.z + enter * across_z, z1 = a.z + leave * across_z;
+    *first_row = block_grid_row(fminf(z0, z1) - room);
+    *last_row = block_grid_row(fmaxf(z0, z1) + room);
+    return 1;
+}
+
+static void grid_add(int column, int row, int b)
+{
+    block_grid_masks[column * BLOCK_GRID_SIZE + row][b / 64] |= 1ull << (b % 64);
+}
+
+// An open ray's points within the grid lie within the ray angle of its normal line, up
+// to the length where the line, turning out by the ray angle, can have left the grid.
+// A ray nearly straight up or down may stay above the grid: then every cell.
+static void grid_add_ray(int b, int f)
+{
+    const Vec3& centre = block_face_centres[b * 6 + f];
+    const Vec3& normal = block_face_normals[b * 6 + f];
+    double farthest = 0;
+    const float xs[2] = {block_grid.x0, block_grid.x1}, zs[2] = {block_grid.z0, block_grid.z1};
+    for (float x : xs)
+        for (float z : zs)
+            farthest = fmax(farthest, hypot(x - (double)centre.x, z - (double)centre.z));
+    double across = hypot(normal.x, normal.z) - BLOCK_RAY_ANGLE;
+    double length = (farthest + 1) / across;
+    if (across < BLOCK_RAY_ANGLE || !(length < 1e7)) {
+        for (int column = 0; column < BLOCK_GRID_SIZE; column++)
+            for (int row = 0; row < BLOCK_GRID_SIZE; row++)
+                grid_add(column, row, b);
+        return;
+    }
+    Vec3 end = vec3_add(centre, vec3_scale(normal, (float)length));
+    float room = (float)(2 * (BLOCK_RAY_ANGLE * length + BLOCK_RAY_CENTRE) + 1e-3);
+    int first = block_grid_column(fminf(centre.x, end.x) - room);
+    int last = block_grid_column(fmaxf(centre.x, end.x) + room);
+    for (int column = first; column <= last; column++) {
+        int first_row, last_row;
+        if (block_grid_rows(centre, end, room, column, &first_row, &last_row))
+            for (int row = first_row; row <= last_row; row++)
+                grid_add(column, row, b);
+    }
+}
+
 // The grid spans the finite bounds of the map; each block goes into the cells its
-// bounds reach, found with block_grid_index itself, so that a point within a block's
-// bounds always finds the block in its cell.
+// bounds reach, found with the grid's own index, so that a position within a block's
+// bounds always finds the block in its cell, and into those its open rays cross.
 static void block_build_grid(void)
 {
-    float x0 = INFINITY, x1 = -INFINITY, z0 = INFINITY, z1 = -INFINITY;
+    BlockGrid& grid = block_grid;
+    grid.x0 = grid.z0 = INFINITY;
+    grid.x1 = grid.z1 = -INFINITY;
     for (int b = 0; b < block_count; b++) {
         const BlockBounds& box = block_bounds[b];
         if (bounds_finite(box.low.x, box.high.x)) {
-            x0 = fminf(x0, box.low.x);
-            x1 = fmaxf(x1, box.high.x);
+            grid.x0 = fminf(grid.x0, box.low.x);
+            grid.x1 = fmaxf(grid.x1, box.high.x);
         }
         if (bounds_finite(box.low.z, box.high.z)) {
-            z0 = fminf(z0, box.low.z);
-            z1 = fmaxf(z1, box.high.z);
+            grid.z0 = fminf(grid.z0, box.low.z);
+            grid.z1 = fmaxf(grid.z1, box.high.z);
         }
     }
-    block_grid_x = x0 <= x1 ? x0 : 0;
-    block_grid_z = z0 <= z1 ? z0 : 0;
-    block_grid_x_scale = x0 <= x1 ? grid_scale(x0, x1) : 1;
-    block_grid_z_scale = z0 <= z1 ? grid_scale(z0, z1) : 1;
+    if (!(grid.x0 <= grid.x1 && grid.z0 <= grid.z1)) {
+        block_grid = {1, 0, 1, 0, 1, 1};
+        return;
+    }
+    grid.x_scale = grid_scale(grid.x0, grid.x1);
+    grid.z_scale = grid_scale(grid.z0, grid.z1);
     for (int b = 0; b < block_count; b++) {
         const BlockBounds& box = block_bounds[b];
         if (box.low.x > box.high.x || box.low.y > box.high.y || box.low.z > box.high.z)
             continue;
-        int i0 = 0, i1 = BLOCK_GRID_SIZE - 1, k0 = 0, k1 = BLOCK_GRID_SIZE - 1;
+        int first = 0, last = BLOCK_GRID_SIZE - 1, first_row = 0, last_row = BLOCK_GRID_SIZE - 1;
         if (bounds_finite(box.low.x, box.high.x)) {
-            i0 = block_grid_index(box.low.x, block_grid_x, block_grid_x_scale);
-            i1 = block_grid_index(box.high.x, block_grid_x, block_grid_x_scale);
+            first = block_grid_column(box.low.x);
+            last = block_grid_column(box.high.x);
         }
         if (bounds_finite(box.low.z, box.high.z)) {
-            k0 = block_grid_index(box.low.z, block_grid_z, block_grid_z_scale);
-            k1 = block_grid_index(box.high.z, block_grid_z, block_grid_z_scale);
+            first_row = block_grid_row(box.low.z);
+            last_row = block_grid_row(box.high.z);
         }
-        for (int i = i0; i <= i1; i++)
-            for (int k = k0; k <= k1; k++)
-                block_grid_masks[i * BLOCK_GRID_SIZE + k][b / 64] |= 1ull << (b % 64);
+        for (int column = first; column <= last; column++)
+            for (int row = first_row; row <= last_row; row++)
+                grid_add(column, row, b);
+        for (int f = 0; f < 6; f++)
+            if (block_open_rays[b] >> f & 1)
+                grid_add_ray(b, f);
     }
 }
 

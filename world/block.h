@@ -56,22 +56,34 @@ extern uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];  // the 
 
 // What the queries' shortcuts (block_query.cpp) derive at load; after block_release
 // they, and the cell rows above, are empty, so that the queries find nothing.
+// The inside test passes, by rounding, points within this angle (radians; 0.002 is
+// enough) of a slanted face's normal line out of its centre, and points this near a
+// face centre (world units).
+const double BLOCK_RAY_ANGLE = 0.005;
+const double BLOCK_RAY_CENTRE = 1e-6;
 // A box holding every point that the inside test can pass for a block, rounding and
-// all; -inf..inf where no such box can be proved (faces that do not enclose a region,
-// normals that are not unit), empty (low above high) when the block holds no point.
+// all, apart from those near its open rays; -inf..inf where no such box can be proved
+// (faces that do not enclose a region, normals that are not unit), empty (low above
+// high) when the block holds no point.
 struct BlockBounds {
     Vec3 low, high;  // world units
 };
 extern BlockBounds block_bounds[BLOCK_MAX];
+// Per block, bit f when the normal line of slanted face f runs out of the bounds with
+// no other face to end it: its points near the line may pass without end.
+extern uint8_t block_open_rays[BLOCK_MAX];
 // 1 for a normal exactly along an axis, else 0: the inside test against such a face
 // is mostly one compare.
 extern uint8_t block_face_on_axis[BLOCK_FACE_MAX];
-// A grid over x and z of the finite bounds: each cell holds the blocks whose bounds
-// reach into it (a block without finite x or z bounds is in every cell). A position
-// beyond the grid belongs to the nearest cell: block_grid_index clamps.
+// A grid over x and z of the finite bounds: each cell holds the blocks whose bounds,
+// or open rays, reach into it; a block without finite x or z bounds is in every cell.
+// The grid only answers for positions within its extent.
+struct BlockGrid {
+    float x0, x1, z0, z1;      // extent in world units; empty when x0 > x1
+    float x_scale, z_scale;    // cells per world unit
+};
+extern BlockGrid block_grid;
 extern uint64_t block_grid_masks[BLOCK_GRID_SIZE * BLOCK_GRID_SIZE][BLOCK_MASK_WORDS];
-extern float block_grid_x, block_grid_z;               // corner of cell 0, world units
-extern float block_grid_x_scale, block_grid_z_scale;   // cells per world unit
 extern int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
 extern int block_vbuffers[BLOCK_TEXTURE_COUNT];         // by texture number, -1 absent
 // Per block and slot, the face that last separated the slot's point from the block.
@@ -107,7 +119,7 @@ inline int block_cell(float x, float z)
     return block_band(x, block_x_band_limit) * 4 + block_band(z, block_z_band_limit);
 }
 // Column 0 to BLOCK_GRID_SIZE - 1 of a grid coordinate, clamped; never decreases as
-// the coordinate grows. Use block_grid_x, block_grid_x_scale for x and the z pair for z.
+// the coordinate grows. A column runs along z, a row along x.
 inline int block_grid_index(float w, float origin, float scale)
 {
     float column = (w - origin) * scale;
@@ -117,6 +129,19 @@ inline int block_grid_index(float w, float origin, float scale)
         return BLOCK_GRID_SIZE - 1;
     return (int)column;
 }
+inline int block_grid_column(float x)
+{
+    return block_grid_index(x, block_grid.x0, block_grid.x_scale);
+}
+inline int block_grid_row(float z)
+{
+    return block_grid_index(z, block_grid.z0, block_grid.z_scale);
+}
+// The rows *first_row to *last_row of the grid column that hold every position whose
+// x and z lie within half of room of the segment from a to b; 0 when none of the
+// column does. Rounding stays far below room for room above 1e-5 of the coordinates.
+int block_grid_rows(const Vec3& a, const Vec3& b, float room, int column, int* first_row,
+                    int* last_row);
 
 // Collision queries, world units. A face number is block x 6 + face.
 // 1 when the point is inside some block.

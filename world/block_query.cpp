@@ -75,14 +75,38 @@ static int point_finite(float x, float y, float z)
     return isfinite(x) && isfinite(y) && isfinite(z);
 }
 
-// Inside a block, for a point with finite coordinates: within its bounds and behind
-// all six faces. The order only changes the cost, so a point just past a crossing
-// tests the face it crossed, the slow one, last.
-static int block_contains(int b, int last_face, float x, float y, float z)
+// Whether a slanted face's rounding may pass the point out along its normal line: within
+// the ray angle of the line (the squares keep a margin far above their rounding). The
+// points next to the centre lie within the bounds.
+static int near_ray(int face, float x, float y, float z)
+{
+    const Vec3& centre = block_face_centres[face];
+    Vec3 out = {x - centre.x, y - centre.y, z - centre.z};
+    float along = vec3_dot(out, block_face_normals[face]);
+    const float cosine_square = (float)(1 - 2 * BLOCK_RAY_ANGLE * BLOCK_RAY_ANGLE);
+    return along > 0 && along * along >= cosine_square * vec3_dot(out, out);
+}
+
+// Whether the inside test may pass the point for the block: within its bounds or near
+// one of its open rays.
+static int block_may_hold(int b, float x, float y, float z)
 {
     const BlockBounds& box = block_bounds[b];
-    if (x < box.low.x || x > box.high.x || y < box.low.y || y > box.high.y || z < box.low.z ||
-        z > box.high.z)
+    if (x >= box.low.x && x <= box.high.x && y >= box.low.y && y <= box.high.y &&
+        z >= box.low.z && z <= box.high.z)
+        return 1;
+    for (int rays = block_open_rays[b]; rays; rays &= rays - 1)
+        if (near_ray(b * 6 + __builtin_ctz(rays), x, y, z))
+            return 1;
+    return 0;
+}
+
+// Inside a block, for a point with finite coordinates: behind all six faces. The order
+// only changes the cost, so a point just past a crossing tests the face it crossed, the
+// slow one, last.
+static int block_contains(int b, int last_face, float x, float y, float z)
+{
+    if (!block_may_hold(b, x, y, z))
         return 0;
     for (int k = 0, f = last_face; k < 6; k++) {
         f = f == 5 ? 0 : f + 1;
@@ -110,12 +134,13 @@ int block_point_inside(float x, float y, float z)
     int cell = block_cell(x, z);
     if (!point_finite(x, y, z))
         return block_cell_counts[cell] > 0;
-    // Only the blocks of the band row whose bounds reach the point's grid cell.
-    int grid_cell = block_grid_index(x, block_grid_x, block_grid_x_scale) * BLOCK_GRID_SIZE +
-                    block_grid_index(z, block_grid_z, block_grid_z_scale);
+    // Within the grid, only the blocks of the band row that reach the point's cell.
     uint64_t near[BLOCK_MASK_WORDS];
+    const uint64_t* reaching = block_cell_masks[BLOCK_CELL_ALL];
+    if (x >= block_grid.x0 && x <= block_grid.x1 && z >= block_grid.z0 && z <= block_grid.z1)
+        reaching = block_grid_masks[block_grid_column(x) * BLOCK_GRID_SIZE + block_grid_row(z)];
     for (int w = 0; w < BLOCK_MASK_WORDS; w++)
-        near[w] = block_grid_masks[grid_cell][w] & block_cell_masks[cell][w];
+        near[w] = reaching[w] & block_cell_masks[cell][w];
     for (int b = mask_next(near); b >= 0; b = mask_next(near))
         if (block_contains(b, 5, x, y, z))
             return 1;
@@ -140,8 +165,10 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
         if (f > 5)
             f %= 6;
         // Mostly the face that separated the point last still does.
-        if (face_plainly_in_front(b * 6 + f, x, y, z))
+        if (face_plainly_in_front(b * 6 + f, x, y, z)) {
+            cached = (uint8_t)f;
             continue;
+        }
         int passed = 0;
         while (passed < 6 && face_behind_finite(b * 6 + f, x, y, z)) {
             f = f == 5 ? 0 : f + 1;
@@ -215,36 +242,27 @@ static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const Bl
     return enter <= leave;
 }
 
-// The blocks of the grid cells that a point within reach of the segment may lie in:
-// column by column, the cells across the stretch of the segment within that column,
-// all grown by the reach once more for the rounding of this walk.
+// The blocks of the grid cells that a point within reach of the segment may lie in;
+// every block when such a point may lie beyond the grid. The reach is doubled for the
+// rounding of the walk.
 static void segment_grid_blocks(const Vec3& a, const Vec3& b, float reach,
                                 uint64_t blocks[BLOCK_MASK_WORDS])
 {
+    float room = 2 * reach;
+    float x0 = fminf(a.x, b.x) - room, x1 = fmaxf(a.x, b.x) + room;
+    float z0 = fminf(a.z, b.z) - room, z1 = fmaxf(a.z, b.z) + room;
+    if (!(x0 >= block_grid.x0 && x1 <= block_grid.x1 && z0 >= block_grid.z0 && z1 <= block_grid.z1)) {
+        for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+            blocks[w] = block_cell_masks[BLOCK_CELL_ALL][w];
+        return;
+    }
     for (int w = 0; w < BLOCK_MASK_WORDS; w++)
         blocks[w] = 0;
-    float room = 2 * reach;
-    int first = block_grid_index(fminf(a.x, b.x) - room, block_grid_x, block_grid_x_scale);
-    int last = block_grid_index(fmaxf(a.x, b.x) + room, block_grid_x, block_grid_x_scale);
-    float across_x = b.x - a.x, across_z = b.z - a.z;
-    for (int column = first; column <= last; column++) {
-        float enter = 0, leave = 1;
-        if (across_x != 0) {
-            // The column's own stretch of x; the edge columns reach out without end.
-            float left = column == 0 ? -INFINITY : block_grid_x + column / block_grid_x_scale - room;
-            float right = column == BLOCK_GRID_SIZE - 1
-                              ? INFINITY
-                              : block_grid_x + (column + 1) / block_grid_x_scale + room;
-            float t0 = (left - a.x) / across_x, t1 = (right - a.x) / across_x;
-            enter = fmaxf(enter, fminf(t0, t1));
-            leave = fminf(leave, fmaxf(t0, t1));
-            if (enter > leave)
-                continue;
-        }
-        float z0 = a.z + enter * across_z, z1 = a.z + leave * across_z;
-        int near = block_grid_index(fminf(z0, z1) - room, block_grid_z, block_grid_z_scale);
-        int far = block_grid_index(fmaxf(z0, z1) + room, block_grid_z, block_grid_z_scale);
-        for (int row = near; row <= far; row++)
+    for (int column = block_grid_column(x0); column <= block_grid_column(x1); column++) {
+        int first_row, last_row;
+        if (!block_grid_rows(a, b, room, column, &first_row, &last_row))
+            continue;
+        for (int row = first_row; row <= last_row; row++)
             for (int w = 0; w < BLOCK_MASK_WORDS; w++)
                 blocks[w] |= block_grid_masks[column * BLOCK_GRID_SIZE + row][w];
     }
@@ -290,7 +308,8 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     float best_distance = 0;
     Vec3 best_hit = {};
     for (int block = mask_next(near); block >= 0; block = mask_next(near)) {
-        if (!segment_meets_box(a, b, reach, block_bounds[block]))
+        // A block with open rays is left to the plane distances below.
+        if (!block_open_rays[block] && !segment_meets_box(a, b, reach, block_bounds[block]))
             continue;
         for (int f = 0; f < 6; f++) {
             int face = block * 6 + f;
