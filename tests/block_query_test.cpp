@@ -1140,7 +1140,7 @@ TEST_F(BlockQueryTest, EveryPositionABlockMayHoldFindsItInItsGridCell)
     EXPECT_GE(rays, 10);
 }
 
-TEST(BlockGridTest, ColumnRowsHoldEveryPositionNearTheSegment)
+TEST(BlockGridTest, TheStripOfASegmentHoldsEveryPositionNearIt)
 {
     block_grid = {-50, 50, -30, 70, BLOCK_GRID_SIZE / 100.0f, BLOCK_GRID_SIZE / 100.0f};
     random_seed(17);
@@ -1149,15 +1149,22 @@ TEST(BlockGridTest, ColumnRowsHoldEveryPositionNearTheSegment)
         Vec3 a = {uniform(-60, 60), 0, uniform(-40, 80)};
         Vec3 b = i % 3 ? vec3_add(a, {uniform(-3, 3), 0, uniform(-3, 3)}) : Vec3{uniform(-60, 60), 0, uniform(-40, 80)};
         if (i % 7 == 0)
-            b.x = a.x;  // straight along z
+            b.x = a.x;  // along z
+        if (i % 7 == 1)
+            b.x = a.x + uniform(-0.01f, 0.01f);
+        if (i % 7 == 2)
+            b = {a.x, 3, a.z};  // straight up
         float room = i % 2 ? 0.004f : 0.3f;
         float t = random_next() / 32767.0f;
         Vec3 p = vec3_add(vec3_add(a, vec3_scale(vec3_sub(b, a), t)),
                           {uniform(-0.35f, 0.35f) * room, 0, uniform(-0.35f, 0.35f) * room});
-        int column = block_grid_column(p.x), first_row = -1, last_row = -1;
-        ASSERT_EQ(block_grid_rows(a, b, room, column, &first_row, &last_row), 1) << i;
-        EXPECT_LE(first_row, block_grid_row(p.z)) << i;
-        EXPECT_GE(last_row, block_grid_row(p.z)) << i;
+        int rows[BLOCK_GRID_SIZE][2], first = -1, last = -1;
+        block_grid_strip(a, b, room, rows, &first, &last);
+        int column = block_grid_column(p.x), row = block_grid_row(p.z);
+        ASSERT_LE(first, column) << i;
+        ASSERT_GE(last, column) << i;
+        EXPECT_LE(rows[column][0], row) << i;
+        EXPECT_GE(rows[column][1], row) << i;
     }
     block_grid = {1, 0, 1, 0, 1, 1};
 }
@@ -1168,34 +1175,52 @@ TEST(BlockGridTest, ColumnRowsHoldEveryPositionNearTheSegment)
 // of it.
 TEST_F(BlockQueryTest, FarOutOnASlantedFacesNormalLineTheBlockMayBeEntered)
 {
-    // The +x side leans out by 0.012 toward the bottom: its plane meets the top's
-    // normal line some 250 units up, too slowly for the bounds to end the line there.
+    // A turned box whose +x side leans out by 0.012 toward the bottom: its plane meets
+    // the top's normal line some 250 units up, too slowly for the bounds to end the
+    // line there. And a ramp so nearly flat that the plane of its low side, along an
+    // axis, meets the top's normal line about 2900 units up.
     Block leaning = box(-3, -2, -4, 3, 2, 4);
     leaning.x[5] += 0.48f;
     leaning.x[6] += 0.48f;
-    load({turn(leaning, {1, 2, 3}, 0.7f)});
-    ASSERT_EQ(block_open_rays[0] >> TOP & 1, 1);
-    ASSERT_EQ(block_x_bands[0], 0xF);
-    ASSERT_EQ(block_z_bands[0], 0xF);
-    const Vec3 centre = block_face_centres[TOP], n = block_face_normals[TOP];
-    Vec3 meeting = {};
-    ASSERT_EQ(plane_intersect_line(meeting, block_face_planes[HIGH_X], centre, vec3_add(centre, n)), 1);
-    ASSERT_GT(vec3_length(vec3_sub(meeting, centre)), 150);
-
-    // Segments across the side's plane there, and points about.
-    const Vec3 side = block_face_normals[HIGH_X];
+    // (Whether the rounding passes points behind the low side's plane for the top
+    // depends on the slope: at this one it mostly does.)
+    struct Case {
+        const char* what;
+        Block block;
+        int side;  // the face whose plane meets the top's normal line
+    };
+    const Case cases[] = {
+        {"leaning side", turn(leaning, {1, 2, 3}, 0.7f), HIGH_X},
+        {"nearly flat ramp", ramp(-4, -1, -4, 4, 0, 4, -0.011f), LOW_X},
+    };
     random_seed(18);
-    int hits = 0, inside = 0;
-    for (int i = 0; i < 3000; i++) {
-        Vec3 aside = vec3_scale(random_direction(), 0.1f * random_next() / 32767.0f);
-        Vec3 a = vec3_add(vec3_add(meeting, vec3_scale(side, 0.5f * random_next() / 32767.0f)), aside);
-        Vec3 b = vec3_sub(vec3_add(meeting, aside), vec3_scale(side, 0.5f * random_next() / 32767.0f));
-        ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
-        Vec3 p = vec3_add(vec3_add(meeting, vec3_scale(n, random_unit())), aside);
-        ASSERT_TRUE(point_agrees_with_plain_walk(p, 0, &inside)) << i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({c.block});
+        ASSERT_EQ(block_open_rays[0] >> TOP & 1, 1);
+        const Vec3 centre = block_face_centres[TOP], n = block_face_normals[TOP];
+        Vec3 meeting = {};
+        ASSERT_EQ(plane_intersect_line(meeting, block_face_planes[c.side], centre, vec3_add(centre, n)), 1);
+        ASSERT_GT(vec3_length(vec3_sub(meeting, centre)), 150);
+        ASSERT_TRUE(passes_bands(0, meeting));
+        // Segments across the side's plane there, and points about.
+        const Vec3 side = block_face_normals[c.side];
+        int hits = 0, inside = 0;
+        for (int i = 0; i < 3000; i++) {
+            Vec3 aside = vec3_scale(random_direction(), (i % 2 ? 0.1f : 0.01f) * random_next() / 32767.0f);
+            Vec3 a = vec3_add(vec3_add(meeting, vec3_scale(side, 0.5f * random_next() / 32767.0f)), aside);
+            Vec3 b = vec3_sub(vec3_add(meeting, aside), vec3_scale(side, 0.5f * random_next() / 32767.0f));
+            ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
+            Vec3 p = vec3_add(vec3_add(meeting, vec3_scale(n, random_unit())), aside);
+            ASSERT_TRUE(point_agrees_with_plain_walk(p, 0, &inside)) << i;
+            // Just behind the side's plane, where the cosine of the way to its centre
+            // is near a right angle.
+            p = vec3_sub(vec3_add(meeting, vec3_scale(aside, 0.1f)), vec3_scale(side, 8e-4f * random_next() / 32767.0f));
+            ASSERT_TRUE(point_agrees_with_plain_walk(p, 0, &inside)) << i;
+        }
+        EXPECT_GT(hits, 20);
+        EXPECT_GT(inside, 20);
     }
-    EXPECT_GT(hits, 20);
-    EXPECT_GT(inside, 20);
 }
 
 // The rounding that passes points off a slanted face's normal line reaches out to

@@ -45,6 +45,7 @@ uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];
 BlockBounds block_bounds[BLOCK_MAX];
 uint8_t block_open_rays[BLOCK_MAX];
 uint8_t block_face_on_axis[BLOCK_FACE_MAX];
+float block_face_behind_depth[BLOCK_FACE_MAX];
 BlockGrid block_grid = {1, 0, 1, 0, 1, 1};
 uint64_t block_grid_masks[BLOCK_GRID_SIZE * BLOCK_GRID_SIZE][BLOCK_MASK_WORDS];
 int block_faces_per_texture[BLOCK_TEXTURE_COUNT];
@@ -108,6 +109,7 @@ static void block_clear_queries(void)
     memset(block_bounds, 0, sizeof block_bounds);
     memset(block_open_rays, 0, sizeof block_open_rays);
     memset(block_face_on_axis, 0, sizeof block_face_on_axis);
+    memset(block_face_behind_depth, 0, sizeof block_face_behind_depth);
     memset(block_grid_masks, 0, sizeof block_grid_masks);
     block_grid = {1, 0, 1, 0, 1, 1};
 }
@@ -384,6 +386,7 @@ static void block_build_bounds(int b)
         slanted[f] = !on_axis;
         lengths[f] = length3(n[f]);
         unit &= fabs(lengths[f] - 1) <= 1e-6;
+        block_face_behind_depth[face] = INFINITY;
     }
     for (int f = 0; f < 6; f++) {
         if (fmax(fmax(fabs(n[f][0]), fabs(n[f][1])), fabs(n[f][2])) <= BOUND_NO_NORMAL) {
@@ -413,6 +416,15 @@ static void block_build_bounds(int b)
     }
     block_bounds[b] = {{bound_down(low[0]), bound_down(low[1]), bound_down(low[2])},
                        {bound_up(high[0]), bound_up(high[1]), bound_up(high[2])}};
+    // The farthest corner of the bounds from each centre.
+    for (int f = 0; f < 6; f++) {
+        double square = 0;
+        for (int i = 0; i < 3; i++) {
+            double most = fmax(fabs(high[i] - c[f][i]), fabs(low[i] - c[f][i]));
+            square += most * most;
+        }
+        block_face_behind_depth[b * 6 + f] = bound_up(3.2e-5 * 1.00001 * sqrt(square));
+    }
 }
 
 static int bounds_finite(float low, float high)
@@ -426,27 +438,32 @@ static float grid_scale(float low, float high)
     return scale > 0 && scale < FLT_MAX ? (float)scale : 1;
 }
 
-int block_grid_rows(const Vec3& a, const Vec3& b, float room, int column, int* first_row,
-                    int* last_row)
+void block_grid_strip(const Vec3& a, const Vec3& b, float room, int rows[BLOCK_GRID_SIZE][2],
+                      int* first, int* last)
 {
-    float enter = 0, leave = 1;
-    float across_x = b.x - a.x, across_z = b.z - a.z;
-    if (across_x != 0) {
-        // The column's own stretch of x; the edge columns reach out without end.
-        float left = column == 0 ? -INFINITY : block_grid.x0 + column / block_grid.x_scale - room;
-        float right = column == BLOCK_GRID_SIZE - 1
-                          ? INFINITY
-                          : block_grid.x0 + (column + 1) / block_grid.x_scale + room;
-        float t0 = (left - a.x) / across_x, t1 = (right - a.x) / across_x;
-        enter = fmaxf(enter, fminf(t0, t1));
-        leave = fminf(leave, fmaxf(t0, t1));
-        if (enter > leave)
-            return 0;
+    float x0 = block_min(a.x, b.x) - room, x1 = block_max(a.x, b.x) + room;
+    float z0 = block_min(a.z, b.z) - room, z1 = block_max(a.z, b.z) + room;
+    *first = block_grid_column(x0);
+    *last = block_grid_column(x1);
+    // Within one column, or spanning less than room in x, the segment's rows run from
+    // end to end; else z changes along its line by slope per unit of x.
+    float across_x = b.x - a.x;
+    if (*first == *last || fabsf(across_x) < room) {
+        for (int column = *first; column <= *last; column++) {
+            rows[column][0] = block_grid_row(z0);
+            rows[column][1] = block_grid_row(z1);
+        }
+        return;
     }
-    float z0 = a.z + enter * across_z, z1 = a.z + leave * across_z;
-    *first_row = block_grid_row(fminf(z0, z1) - room);
-    *last_row = block_grid_row(fmaxf(z0, z1) + room);
-    return 1;
+    float slope = (b.z - a.z) / across_x, width = 1 / block_grid.x_scale;
+    for (int column = *first; column <= *last; column++) {
+        // The column's stretch of x, grown by room, on the segment's line.
+        float left = column == *first ? x0 : block_grid.x0 + column * width - room;
+        float right = column == *last ? x1 : block_grid.x0 + (column + 1) * width + room;
+        float z_left = a.z + (left - a.x) * slope, z_right = a.z + (right - a.x) * slope;
+        rows[column][0] = block_grid_row(block_max(z0, block_min(z_left, z_right) - room));
+        rows[column][1] = block_grid_row(block_min(z1, block_max(z_left, z_right) + room));
+    }
 }
 
 static void grid_add(int column, int row, int b)
@@ -476,14 +493,11 @@ static void grid_add_ray(int b, int f)
     }
     Vec3 end = vec3_add(centre, vec3_scale(normal, (float)length));
     float room = (float)(2 * (BLOCK_RAY_ANGLE * length + BLOCK_RAY_CENTRE) + 1e-3);
-    int first = block_grid_column(fminf(centre.x, end.x) - room);
-    int last = block_grid_column(fmaxf(centre.x, end.x) + room);
-    for (int column = first; column <= last; column++) {
-        int first_row, last_row;
-        if (block_grid_rows(centre, end, room, column, &first_row, &last_row))
-            for (int row = first_row; row <= last_row; row++)
-                grid_add(column, row, b);
-    }
+    int rows[BLOCK_GRID_SIZE][2], first, last;
+    block_grid_strip(centre, end, room, rows, &first, &last);
+    for (int column = first; column <= last; column++)
+        for (int row = rows[column][0]; row <= rows[column][1]; row++)
+            grid_add(column, row, b);
 }
 
 // The grid spans the finite bounds of the map; each block goes into the cells its

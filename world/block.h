@@ -75,6 +75,10 @@ extern uint8_t block_open_rays[BLOCK_MAX];
 // 1 for a normal exactly along an axis, else 0: the inside test against such a face
 // is mostly one compare.
 extern uint8_t block_face_on_axis[BLOCK_FACE_MAX];
+// For a face along an axis, the depth behind its plane from which every point within
+// the block's bounds is behind the face (the cosine of the way to the centre is then
+// beyond 3.2e-5, far from a right angle); infinite with infinite bounds.
+extern float block_face_behind_depth[BLOCK_FACE_MAX];
 // A grid over x and z of the finite bounds: each cell holds the blocks whose bounds,
 // or open rays, reach into it; a block without finite x or z bounds is in every cell.
 // The grid only answers for positions within its extent.
@@ -100,6 +104,16 @@ int block_load(const char* folder, const char* file_name);
 void block_release(void);
 // The six vertices of a face in file units, as the vertex buffers hold them.
 void block_face_vertices(int face, GfxVertex out[BLOCK_FACE_VERTICES]);
+// The smaller and the larger of two numbers, neither of them not-a-number: plain
+// compares for the queries, where fminf and fmaxf are calls.
+inline float block_min(float a, float b)
+{
+    return a < b ? a : b;
+}
+inline float block_max(float a, float b)
+{
+    return a > b ? a : b;
+}
 // Band 0-3 of a coordinate against a band limit: 3 above it, 2 above 0, 1 from minus
 // the limit up to 0, 0 below minus the limit. Inline, as the grid index below: every
 // query asks them.
@@ -137,11 +151,12 @@ inline int block_grid_row(float z)
 {
     return block_grid_index(z, block_grid.z0, block_grid.z_scale);
 }
-// The rows *first_row to *last_row of the grid column that hold every position whose
-// x and z lie within half of room of the segment from a to b; 0 when none of the
-// column does. Rounding stays far below room for room above 1e-5 of the coordinates.
-int block_grid_rows(const Vec3& a, const Vec3& b, float room, int column, int* first_row,
-                    int* last_row);
+// The grid cells that hold every position whose x and z lie within half of room of the
+// segment from a to b: the columns *first to *last, and in each column c the rows
+// rows[c][0] to rows[c][1]. Rounding stays far below room for room above 1e-5 of the
+// coordinates.
+void block_grid_strip(const Vec3& a, const Vec3& b, float room, int rows[BLOCK_GRID_SIZE][2],
+                      int* first, int* last);
 
 // Collision queries, world units. A face number is block x 6 + face.
 // 1 when the point is inside some block.

@@ -48,24 +48,40 @@ static int face_behind(int face, float x, float y, float z)
     return cosine_behind(vec3_dot(to_centre, normal), to_centre, normal);
 }
 
-// In front of a face along an axis, for a point whose coordinates are finite: the
-// plane distance is exact and the cosine is that coordinate of the normalised way,
-// never beyond 1, so a point level with the centre or beyond it is in front, unless it
-// is so near the centre (1e-18) that the length underflows. 0 when this cannot tell.
-// Inline: for a tracked point outside the blocks, this is most of the work.
-static inline int face_plainly_in_front(int face, float x, float y, float z)
+// The distance of a point in front of a face's plane; exact for a face along an axis.
+static inline float plane_distance(int face, float x, float y, float z)
 {
-    if (!block_face_on_axis[face])
-        return 0;
     const Plane& plane = block_face_planes[face];
-    float out = plane.d + plane.a * x + plane.b * y + plane.c * z;
+    return plane.d + plane.a * x + plane.b * y + plane.c * z;
+}
+
+// In front of a face along an axis by its plane distance, for a point whose coordinates
+// are finite: the cosine of the way to the centre is that coordinate of the normalised
+// way, never beyond 1, so a point level with the centre or beyond it is in front,
+// unless it is so near the centre (1e-18) that the length underflows.
+static inline int axis_face_in_front(float out)
+{
     return out >= 1e-18f || out == 0;
 }
 
-// Behind a face, for a point whose coordinates are finite.
-static int face_behind_finite(int face, float x, float y, float z)
+// Inline: for a tracked point outside the blocks, this is most of the work.
+static inline int face_plainly_in_front(int face, float x, float y, float z)
 {
-    return !face_plainly_in_front(face, x, y, z) && face_behind(face, x, y, z);
+    return block_face_on_axis[face] && axis_face_in_front(plane_distance(face, x, y, z));
+}
+
+// Behind a face, for a point whose coordinates are finite. Within the block's bounds,
+// a point deep enough behind a face along an axis is behind it.
+static int face_behind_finite(int face, float x, float y, float z, int within)
+{
+    if (block_face_on_axis[face]) {
+        float out = plane_distance(face, x, y, z);
+        if (axis_face_in_front(out))
+            return 0;
+        if (within && -out >= block_face_behind_depth[face])
+            return 1;
+    }
+    return face_behind(face, x, y, z);
 }
 
 // A coordinate that is not finite makes the way to every face centre normalise to
@@ -87,30 +103,22 @@ static int near_ray(int face, float x, float y, float z)
     return along > 0 && along * along >= cosine_square * vec3_dot(out, out);
 }
 
-// Whether the inside test may pass the point for the block: within its bounds or near
-// one of its open rays.
-static int block_may_hold(int b, float x, float y, float z)
-{
-    const BlockBounds& box = block_bounds[b];
-    if (x >= box.low.x && x <= box.high.x && y >= box.low.y && y <= box.high.y &&
-        z >= box.low.z && z <= box.high.z)
-        return 1;
-    for (int rays = block_open_rays[b]; rays; rays &= rays - 1)
-        if (near_ray(b * 6 + __builtin_ctz(rays), x, y, z))
-            return 1;
-    return 0;
-}
-
-// Inside a block, for a point with finite coordinates: behind all six faces. The order
-// only changes the cost, so a point just past a crossing tests the face it crossed, the
-// slow one, last.
+// Inside a block, for a point with finite coordinates: within its bounds or near one of
+// its open rays, and behind all six faces. The order only changes the cost, so a point
+// just past a crossing tests the face it crossed, the slow one, last.
 static int block_contains(int b, int last_face, float x, float y, float z)
 {
-    if (!block_may_hold(b, x, y, z))
+    const BlockBounds& box = block_bounds[b];
+    int within = x >= box.low.x && x <= box.high.x && y >= box.low.y && y <= box.high.y &&
+                 z >= box.low.z && z <= box.high.z;
+    int rays = within ? 0 : block_open_rays[b];
+    while (rays && !near_ray(b * 6 + __builtin_ctz(rays), x, y, z))
+        rays &= rays - 1;
+    if (!within && !rays)
         return 0;
     for (int k = 0, f = last_face; k < 6; k++) {
         f = f == 5 ? 0 : f + 1;
-        if (!face_behind_finite(b * 6 + f, x, y, z))
+        if (!face_behind_finite(b * 6 + f, x, y, z, within))
             return 0;
     }
     return 1;
@@ -147,6 +155,18 @@ int block_point_inside(float x, float y, float z)
     return 0;
 }
 
+// The first face of a block, from face f on and wrapping from 5 to 0, that a point
+// with finite coordinates is in front of; 6 when it is behind all six.
+static int first_face_in_front(int b, int f, float x, float y, float z)
+{
+    for (int passed = 0; passed < 6; passed++) {
+        if (!face_behind_finite(b * 6 + f, x, y, z, 0))
+            return f;
+        f = f == 5 ? 0 : f + 1;
+    }
+    return 6;
+}
+
 int block_find_containing(float x, float y, float z, int slot, int* face)
 {
     if (slot < 0 || slot >= BLOCK_CACHE_SLOTS)
@@ -165,19 +185,12 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
         if (f > 5)
             f %= 6;
         // Mostly the face that separated the point last still does.
-        if (face_plainly_in_front(b * 6 + f, x, y, z)) {
-            cached = (uint8_t)f;
-            continue;
-        }
-        int passed = 0;
-        while (passed < 6 && face_behind_finite(b * 6 + f, x, y, z)) {
-            f = f == 5 ? 0 : f + 1;
-            passed++;
-        }
-        if (passed < 6)
-            cached = (uint8_t)f;
-        else
+        if (!face_plainly_in_front(b * 6 + f, x, y, z))
+            f = first_face_in_front(b, f, x, y, z);
+        if (f == 6)
             found = b;
+        else if (f != cached)
+            cached = (uint8_t)f;
     }
     // The cached face of a block holding the point is the one that separated the
     // point from it last: the face it came in through.
@@ -228,7 +241,7 @@ static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const Bl
     const float low[3] = {box.low.x - reach, box.low.y - reach, box.low.z - reach};
     const float high[3] = {box.high.x + reach, box.high.y + reach, box.high.z + reach};
     for (int i = 0; i < 3; i++)
-        if (fmaxf(from[i], to[i]) < low[i] || fminf(from[i], to[i]) > high[i])
+        if (block_max(from[i], to[i]) < low[i] || block_min(from[i], to[i]) > high[i])
             return 0;
     double enter = 0, leave = 1;
     for (int i = 0; i < 3; i++) {
@@ -236,8 +249,13 @@ static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const Bl
         if (along == 0)
             continue;
         double t0 = (low[i] - (double)from[i]) / along, t1 = (high[i] - (double)from[i]) / along;
-        enter = fmax(enter, fmin(t0, t1));
-        leave = fmin(leave, fmax(t0, t1));
+        if (t0 > t1) {
+            double swap = t0;
+            t0 = t1;
+            t1 = swap;
+        }
+        enter = t0 > enter ? t0 : enter;
+        leave = t1 < leave ? t1 : leave;
     }
     return enter <= leave;
 }
@@ -249,23 +267,27 @@ static void segment_grid_blocks(const Vec3& a, const Vec3& b, float reach,
                                 uint64_t blocks[BLOCK_MASK_WORDS])
 {
     float room = 2 * reach;
-    float x0 = fminf(a.x, b.x) - room, x1 = fmaxf(a.x, b.x) + room;
-    float z0 = fminf(a.z, b.z) - room, z1 = fmaxf(a.z, b.z) + room;
+    float x0 = block_min(a.x, b.x) - room, x1 = block_max(a.x, b.x) + room;
+    float z0 = block_min(a.z, b.z) - room, z1 = block_max(a.z, b.z) + room;
     if (!(x0 >= block_grid.x0 && x1 <= block_grid.x1 && z0 >= block_grid.z0 && z1 <= block_grid.z1)) {
         for (int w = 0; w < BLOCK_MASK_WORDS; w++)
             blocks[w] = block_cell_masks[BLOCK_CELL_ALL][w];
         return;
     }
+    int column = block_grid_column(x0), row = block_grid_row(z0);
+    if (column == block_grid_column(x1) && row == block_grid_row(z1)) {
+        for (int w = 0; w < BLOCK_MASK_WORDS; w++)
+            blocks[w] = block_grid_masks[column * BLOCK_GRID_SIZE + row][w];
+        return;
+    }
     for (int w = 0; w < BLOCK_MASK_WORDS; w++)
         blocks[w] = 0;
-    for (int column = block_grid_column(x0); column <= block_grid_column(x1); column++) {
-        int first_row, last_row;
-        if (!block_grid_rows(a, b, room, column, &first_row, &last_row))
-            continue;
-        for (int row = first_row; row <= last_row; row++)
+    int rows[BLOCK_GRID_SIZE][2], first, last;
+    block_grid_strip(a, b, room, rows, &first, &last);
+    for (int column = first; column <= last; column++)
+        for (int row = rows[column][0]; row <= rows[column][1]; row++)
             for (int w = 0; w < BLOCK_MASK_WORDS; w++)
                 blocks[w] |= block_grid_masks[column * BLOCK_GRID_SIZE + row][w];
-    }
 }
 
 // The nearest face the segment enters; with first_only, the first such face found.
@@ -274,35 +296,23 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     // Each crossing with an end that is not finite is not a number either.
     if (!point_finite(a.x, a.y, a.z) || !point_finite(b.x, b.y, b.z))
         return -1;
-    Vec3 travel = vec3_sub(b, a);
-    float length = vec3_length(travel);
-    Vec3 step = travel;
-    vec3_normalize(step);
-    step = vec3_scale(step, 0.001f);
     // Only a segment that stays within one x band and one z band may skip blocks: a
     // long shot across the map meets blocks of every band.
     int cell = block_cell(a.x, a.z);
     if (cell != block_cell(b.x, b.z))
         cell = BLOCK_CELL_ALL;
-
-    // Rounding in a plane distance or a crossing grows with the size of the numbers.
-    float size = block_extent + fabsf(a.x) + fabsf(a.y) + fabsf(a.z) + fabsf(b.x) + fabsf(b.y) +
-                 fabsf(b.z);
-    // A point near the segment lies in front of a face whose plane both ends are in
-    // front of by this much: it covers the thousandth-of-a-unit step, the slack of
-    // the angle test (about 3.3e-7 of the way to the face centre) and rounding.
-    float margin = 0.003f + 2e-6f * size;
-    // Plane distances this small may be rounding alone: a segment lying in a face's
-    // plane may still have its computed crossing between its ends.
-    float noise = 1e-5f * size;
     // A point tested for a crossing into a block lies the step past a crossing that
     // lies between the ends, within rounding: within this reach of the segment.
-    float reach = 0.002f + 1e-5f * (fmaxf(fmaxf(fabsf(a.x), fabsf(a.y)), fabsf(a.z)) +
-                                    fmaxf(fmaxf(fabsf(b.x), fabsf(b.y)), fabsf(b.z)));
+    float reach = 0.002f + 1e-5f * (block_max(block_max(fabsf(a.x), fabsf(a.y)), fabsf(a.z)) +
+                                    block_max(block_max(fabsf(b.x), fabsf(b.y)), fabsf(b.z)));
     uint64_t near[BLOCK_MASK_WORDS];
     segment_grid_blocks(a, b, reach, near);
     for (int w = 0; w < BLOCK_MASK_WORDS; w++)
         near[w] &= block_cell_masks[cell][w];
+    // Worked out at the first block the segment comes near.
+    float length = 0, margin = 0, noise = 0;
+    Vec3 step = {};
+    int measured = 0;
 
     int best = -1;
     float best_distance = 0;
@@ -311,11 +321,30 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
         // A block with open rays is left to the plane distances below.
         if (!block_open_rays[block] && !segment_meets_box(a, b, reach, block_bounds[block]))
             continue;
+        if (!measured) {
+            Vec3 travel = vec3_sub(b, a);
+            length = vec3_length(travel);
+            step = travel;
+            vec3_normalize(step);
+            step = vec3_scale(step, 0.001f);
+            // Rounding in a plane distance or a crossing grows with the size of the numbers.
+            float size = block_extent + fabsf(a.x) + fabsf(a.y) + fabsf(a.z) + fabsf(b.x) +
+                         fabsf(b.y) + fabsf(b.z);
+            // A point near the segment lies in front of a face whose plane both ends are
+            // in front of by this much: it covers the thousandth-of-a-unit step, the
+            // slack of the angle test (about 3.3e-7 of the way to the face centre) and
+            // rounding.
+            margin = 0.003f + 2e-6f * size;
+            // Plane distances this small may be rounding alone: a segment lying in a
+            // face's plane may still have its computed crossing between its ends.
+            noise = 1e-5f * size;
+            measured = 1;
+        }
         for (int f = 0; f < 6; f++) {
             int face = block * 6 + f;
             const Plane& plane = block_face_planes[face];
-            float from_a = plane.d + plane.a * a.x + plane.b * a.y + plane.c * a.z;
-            float from_b = plane.d + plane.a * b.x + plane.b * b.y + plane.c * b.z;
+            float from_a = plane_distance(face, a.x, a.y, a.z);
+            float from_b = plane_distance(face, b.x, b.y, b.z);
             // Then no crossing can lead into this block, through any of its faces,
             // unless the segment passes near the face's normal line.
             if (from_a > margin && from_b > margin &&
