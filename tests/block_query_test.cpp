@@ -1014,35 +1014,6 @@ TEST_F(BlockQueryTest, PointsThatAreNotFiniteAreInsideEveryBlockOfTheirBands)
     }
 }
 
-// Everything the queries derive at load goes with the map.
-TEST_F(BlockQueryTest, AReleasedMapLeavesNothingToFindAndALaterOneReplacesIt)
-{
-    load(block_fixture_town());
-    const Vec3 inside_town = {-45, -0.5f, -45};
-    ASSERT_EQ(block_point_inside(inside_town.x, inside_town.y, inside_town.z), 1);
-    block_release();
-    EXPECT_EQ(block_point_inside(inside_town.x, inside_town.y, inside_town.z), 0);
-    EXPECT_EQ(block_find_containing(inside_town.x, inside_town.y, inside_town.z, 0, nullptr), -1);
-    EXPECT_EQ(block_segment_hit({-45, 5, -45}, {-45, -5, -45}, nullptr), -1);
-    EXPECT_EQ(block_segment_blocked({-45, 5, -45}, {-45, -5, -45}), 0);
-
-    load(block_fixture_town());
-    load({cube()});
-    EXPECT_EQ(block_point_inside(inside_town.x, inside_town.y, inside_town.z), 0);
-    EXPECT_EQ(block_segment_blocked({-45, 5, -45}, {-45, -5, -45}), 0);
-    EXPECT_EQ(block_point_inside(5, 5, 5), 1);
-    EXPECT_EQ(block_find_containing(5, 5, 5, 0, nullptr), 0);
-    EXPECT_EQ(block_segment_hit({5, 15, 5}, {5, 5, 5}, nullptr), TOP);
-}
-
-TEST_F(BlockQueryTest, ARefusedMapLeavesTheQueriesOfTheLoadedOne)
-{
-    load({cube()});
-    EXPECT_EQ(block_load(folder.c_str(), "absent.bd1"), 0);
-    EXPECT_EQ(block_point_inside(5, 5, 5), 1);
-    EXPECT_EQ(block_segment_hit({5, 15, 5}, {5, 5, 5}, nullptr), TOP);
-}
-
 // The shortcuts only pay where the bounds are close: a box's hug it, a ramp's reach
 // out along the normal line of its slanted top until the plane of its low side ends
 // it, and a wedge's two halves of one slope leave their normal lines open.

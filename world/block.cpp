@@ -416,14 +416,20 @@ static void block_build_bounds(int b)
     }
     block_bounds[b] = {{bound_down(low[0]), bound_down(low[1]), bound_down(low[2])},
                        {bound_up(high[0]), bound_up(high[1]), bound_up(high[2])}};
-    // The farthest corner of the bounds from each centre.
+    // The farthest corner of the bounds from each centre; a block far smaller than the
+    // rounding of a length is left to the angle test.
+    const BlockBounds& box = block_bounds[b];
+    const float box_low[3] = {box.low.x, box.low.y, box.low.z};
+    const float box_high[3] = {box.high.x, box.high.y, box.high.z};
     for (int f = 0; f < 6; f++) {
         double square = 0;
         for (int i = 0; i < 3; i++) {
-            double most = fmax(fabs(high[i] - c[f][i]), fabs(low[i] - c[f][i]));
+            double most = fmax(fabs(box_high[i] - c[f][i]), fabs(box_low[i] - c[f][i]));
             square += most * most;
         }
-        block_face_behind_depth[b * 6 + f] = bound_up(3.2e-5 * 1.00001 * sqrt(square));
+        double farthest = sqrt(square);
+        if (farthest > 1e-10)
+            block_face_behind_depth[b * 6 + f] = bound_up(3.2e-5 * 1.00001 * farthest);
     }
 }
 

@@ -155,16 +155,20 @@ int block_point_inside(float x, float y, float z)
     return 0;
 }
 
-// The first face of a block, from face f on and wrapping from 5 to 0, that a point
-// with finite coordinates is in front of; 6 when it is behind all six.
-static int first_face_in_front(int b, int f, float x, float y, float z)
+// A tracked point against one block, when its cached face did not plainly separate
+// them: the first face, from the cached one on and wrapping from 5 to 0, that the point
+// is in front of goes into the cache; 1 when there is none, the point is inside.
+static int block_track(int b, uint8_t& cached, float x, float y, float z)
 {
+    int f = cached % 6;
     for (int passed = 0; passed < 6; passed++) {
-        if (!face_behind_finite(b * 6 + f, x, y, z, 0))
-            return f;
+        if (!face_behind_finite(b * 6 + f, x, y, z, 0)) {
+            cached = (uint8_t)f;
+            return 0;
+        }
         f = f == 5 ? 0 : f + 1;
     }
-    return 6;
+    return 1;
 }
 
 int block_find_containing(float x, float y, float z, int slot, int* face)
@@ -178,19 +182,15 @@ int block_find_containing(float x, float y, float z, int slot, int* face)
     int finite = point_finite(x, y, z);
     if (!finite && count > 0)
         found = block_cell_blocks[cell][count - 1];
+    const uint8_t* row = block_cell_blocks[cell];
     for (int i = 0; finite && i < count; i++) {
-        int b = block_cell_blocks[cell][i];
+        int b = row[i];
         uint8_t& cached = block_face_cache[b][slot];
-        int f = cached;
-        if (f > 5)
-            f %= 6;
         // Mostly the face that separated the point last still does.
-        if (!face_plainly_in_front(b * 6 + f, x, y, z))
-            f = first_face_in_front(b, f, x, y, z);
-        if (f == 6)
+        if (cached < 6 && face_plainly_in_front(b * 6 + cached, x, y, z))
+            continue;
+        if (block_track(b, cached, x, y, z))
             found = b;
-        else if (f != cached)
-            cached = (uint8_t)f;
     }
     // The cached face of a block holding the point is the one that separated the
     // point from it last: the face it came in through.
