@@ -963,6 +963,31 @@ TEST_F(BlockQueryTest, EachBlockAloneAgreesWithThePlainWalk)
     EXPECT_GT(hits, 1000);
 }
 
+TEST_F(BlockQueryTest, EveryQueryAgreesWithThePlainWalkOnMapsOfRandomBlocks)
+{
+    // Boxes with their corners pushed about, some a little (bent faces), some wildly.
+    random_seed(20);
+    int inside = 0, hits = 0;
+    for (int map = 0; map < 4; map++) {
+        std::vector<Block> blocks_of_map;
+        for (int i = 0; i < 40; i++) {
+            float x = random_next() % 60 - 30.0f, z = random_next() % 60 - 30.0f;
+            Block block = box(x, 0, z, x + 1 + random_next() % 6, 1 + random_next() % 4, z + 1 + random_next() % 6);
+            float push = i % 4 == 0 ? 30 : i % 4 == 1 ? 3 : 0;  // file units
+            for (int k = 0; k < 8; k++) {
+                block.x[k] += push * random_unit();
+                block.y[k] += push * random_unit();
+                block.z[k] += push * random_unit();
+            }
+            blocks_of_map.push_back(i % 4 == 3 ? turn(block, random_direction(), random_unit()) : block);
+        }
+        load(blocks_of_map);
+        compare_near_every_block(150, &inside, &hits);
+    }
+    EXPECT_GT(inside, 2000);
+    EXPECT_GT(hits, 3000);
+}
+
 // People walking about a full map: each tracks its body points in its own cache
 // slots, as block_slide does, looks along sight lines and fires bullets in steps.
 TEST_F(BlockQueryTest, TrackedPointsSightLinesAndBulletsAgreeWithThePlainWalkOnAFullMap)
@@ -1195,21 +1220,25 @@ TEST_F(BlockQueryTest, FarOutOnASlantedFacesNormalLineTheBlockMayBeEntered)
 }
 
 // The rounding that passes points off a slanted face's normal line reaches out to
-// about 5.5e-4 radians, but rarely beyond 3e-4.
+// about 5.5e-4 radians, but rarely beyond 3e-4. The far big box stretches the grid to
+// one side, so that the normal lines leave it on the others, and the bands to 59.
 TEST_F(BlockQueryTest, PointsPassedByRoundingOffASlantedFacesNormalLineAreInside)
 {
-    load({turned_box()});
+    load({turned_box(), box(30, 0, 30, 200, 1, 200)});
+    ASSERT_LT(block_grid.x0, -4);
+    ASSERT_GT(block_x_band_limit, 55);
+    ASSERT_GT(block_z_band_limit, 55);
     random_seed(19);
     int inside = 0;
     for (int i = 0; i < 60000; i++) {
         int face = i % 6;
         const Vec3& n = block_face_normals[face];
-        float distance = 10 + 90 * random_next() / 32767.0f;
+        float distance = 10 + 45 * random_next() / 32767.0f;
         float angle = 2.5e-4f + 3.5e-4f * random_next() / 32767.0f;
         Vec3 aside = vec3_cross(n, random_direction());
         vec3_normalize(aside);
         Vec3 p = vec3_add(block_face_centres[face], vec3_scale(vec3_add(n, vec3_scale(aside, angle)), distance));
-        int expected = inside_by_definition(0, p);
+        int expected = point_inside_by_definition(p);
         ASSERT_EQ(block_point_inside(p.x, p.y, p.z), expected) << i;
         inside += expected;
     }
