@@ -212,7 +212,8 @@ static void block_build_bands(void)
 // is the region behind all six face planes; rounded, two more kinds of points pass:
 // those straight out from a slanted face's centre, whose cosine rounds below -1 (an
 // angle of 0), and those within 1e-19 of a centre, where the length underflows. The
-// bounds hold all three with room to spare; they are worked out in double precision.
+// bounds hold all three with room to spare, but for the rays that no face ends (the
+// open rays, tested apart); they are worked out in double precision.
 static const double BOUND_SLANT = 1e-5;    // a face passes points in front of its plane
                                            // by less than this share of their way to
                                            // its centre (the rounding is below 1e-6)

@@ -1,9 +1,10 @@
 // The block world: the map's solid geometry, at most 160 convex blocks of eight
 // corners and six four-cornered faces, loaded from the map's .bd1 file at mission
 // start and only read afterwards. Loading derives everything collision and drawing
-// need: face normals, centres and planes, the band masks, the face shading and one
-// vertex buffer per texture. The collision queries (block_query.cpp) answer every
-// question the game asks about the blocks, in world units (a tenth of file units).
+// need: face normals, centres and planes, the band masks, the bounds and the grid of
+// the queries, the face shading and one vertex buffer per texture. The collision
+// queries (block_query.cpp) answer every question the game asks about the blocks, in
+// world units (a tenth of file units).
 #pragma once
 
 #include <stdint.h>
@@ -56,9 +57,9 @@ extern uint64_t block_cell_masks[BLOCK_CELL_ALL + 1][BLOCK_MASK_WORDS];  // the 
 
 // What the queries' shortcuts (block_query.cpp) derive at load; after block_release
 // they, and the cell rows above, are empty, so that the queries find nothing.
-// The inside test passes, by rounding, points within this angle (radians; 0.002 is
-// enough) of a slanted face's normal line out of its centre, and points this near a
-// face centre (world units).
+// The inside test passes, by rounding, points within this angle (radians; the
+// rounding reaches about 5.5e-4, 0.002 at most) of a slanted face's normal line out of
+// its centre, and points this near a face centre (world units).
 const double BLOCK_RAY_ANGLE = 0.005;
 const double BLOCK_RAY_CENTRE = 1e-6;
 // A box holding every point that the inside test can pass for a block, rounding and
