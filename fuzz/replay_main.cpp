@@ -12,8 +12,12 @@
 //                                            each of those files into the folder,
 //                                            for libFuzzer
 //
-// A missing path fails the run. When the target stops the process, the input it
-// stopped on is left in replay-crash-NAME in the working folder.
+// A PATH of "--suite NAME" is the folder NAME of the public test suites
+// (tests/support/picture_suite.h). Without their folder the replay is skipped
+// (exit status FUZZ_SKIPPED), or fails under TORVANE_REQUIRE_TESTDATA=1; seeds are
+// then written without them. Any other missing path fails the run. When the target
+// stops the process, the input it stopped on is left in replay-crash-NAME in the
+// working folder.
 #include <ctype.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +36,7 @@
 
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzz_seeds.h"
+#include "tests/support/picture_suite.h"
 
 namespace fs = std::filesystem;
 
@@ -339,8 +344,21 @@ int main(int argc, char** argv)
             extensions = split_extensions(argv[++i]);
             continue;
         }
-        std::error_code error;
         fs::path path = argv[i];
+        if (strcmp(argv[i], "--suite") == 0 && i + 1 < argc) {
+            std::string missing = testdata_missing();
+            i++;
+            if (missing.empty()) {
+                path = testdata_folder() + "/" + argv[i];
+            } else if (seed_folder && !testdata_required()) {
+                fprintf(stderr, "replay: seeds without the suite %s: %s\n", argv[i], missing.c_str());
+                continue;
+            } else {
+                fprintf(stderr, "replay: %s\n", missing.c_str());
+                return testdata_required() ? 1 : FUZZ_SKIPPED;
+            }
+        }
+        std::error_code error;
         if (fs::is_regular_file(path, error)) {
             files.push_back(path);
         } else if (fs::is_directory(path, error)) {

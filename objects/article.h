@@ -42,8 +42,20 @@ extern ArticleKind article_kinds[ARTICLE_KIND_COUNT];
 // Mission start, for each article point: takes the first free record (hp 0) and
 // returns its index, or -1 when there is none or the kind is outside the table. With
 // drop set, the article is set down on the first face within 100 units below. The
-// flying-off motion is rolled here, not when the article is destroyed.
+// flying-off motion is rolled here, not when the article is destroyed. Hit points
+// above 127 (an add-on kind's, from its file) are kept at 127.
 int article_spawn(float x, float y, float z, float heading, int kind, int drop);
+// The kind row of a standing article (hp above 0, kind within the table), or null
+// for a wreck, a free record or a kind outside the table: what bullets and blasts
+// may hit.
+const ArticleKind* article_standing(int index);
+// A bullet or a blast hits a standing article: the loss (0 or below) is added to its
+// hit points in full width before anything is stored, so that a heavy blow always
+// destroys; an article left at 0 or fewer becomes a wreck (ARTICLE_WRECK_HP). The
+// kind's sound is played at the article, at volume_kept while it still stands and
+// at volume_destroyed when it has just been destroyed. Returns 1 when destroyed;
+// nothing happens to an article that is not standing.
+int article_hit(int index, int loss, int volume_kept, int volume_destroyed);
 // Once per play frame: every destroyed article flies one frame further.
 void article_update(void);
 // The scene: every article in use, flying wrecks included.

@@ -32,7 +32,11 @@ extern Bullet bullets[BULLET_COUNT];
 int bullet_spawn(float x, float y, float z, float yaw, float pitch, int speed, int life,
                  int power, int penetration, int side);
 // Once per play frame after the people and the grenades have moved (and in the
-// opening demo): every bullet flies its steps.
+// opening demo): every bullet flies its steps, each tested against the legs, body
+// and head of every alive person of another side, the standing articles and, when
+// the frame's path meets a block, the blocks; a wall thinner than a step is marked
+// where it was crossed. A bullet passing close to the camera whizzes unless it is of
+// the player's side (without a player, every bullet does).
 void bullet_update(void);
 // The scene: every bullet in flight.
 void bullet_draw(void);

@@ -27,9 +27,15 @@ extern Item items[ITEM_COUNT];
 int item_spawn(float x, float y, float z, float heading, int weapon, int mag, int reserve,
                float direction, float speed, float vy);
 // Once per frame in play and in the opening demo, and once after a demo mission is
-// set up behind the menu: falling items fall, and items are picked up.
+// set up behind the menu: falling items fall in two half steps until they rest on a
+// block, and each item is taken by the first person (in index order) in HS_ACTIVE
+// with an empty hand, not a zombie, standing on it; the taker starts a weapon change.
+// A record or person whose weapon, slot or type lies outside its table is skipped.
 void item_update(void);
 // The scene: every item with its weapon's mesh, texture and scale.
 void item_draw(void);
+// A weapon's mesh lying on its side, turned to the heading: the items and the
+// grenades in flight. Nothing is drawn for a weapon outside the table.
+void item_draw_weapon(float x, float y, float z, float heading, int weapon);
 // Frees every item (mission start).
 void item_clear(void);

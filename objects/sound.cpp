@@ -8,6 +8,7 @@
 #include "platform/sound/ezds.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "world/path.h"
 
 enum { SOUND_PATH_MAX = 1024 };
 
@@ -106,8 +107,11 @@ void sound_end(void)
 
 void sound_load(int slot, const char* path)
 {
-    if (sound_library)
-        ds_load(path, slot);
+    if (!sound_library)
+        return;
+    char resolved[PATH_SIZE];
+    path_resolve(resolved, sizeof resolved, path);
+    ds_load(resolved, slot);
 }
 
 void sound_release(int slot)

@@ -20,12 +20,17 @@ enum {
     VK_F6 = 117, VK_F7 = 118, VK_F8 = 119, VK_F12 = 123
 };
 
-// Opens the 640 x 480 window titled "Torvane" with its drawing context: windowed and
-// scaled by the largest whole factor that fits the desktop, or, with full_screen,
-// filling the desktop letterboxed. Returns 1 on success, 0 when no window can be made.
+// Opens the 640 x 480 window titled "Torvane", ready for a drawing context: windowed
+// and scaled by the largest whole factor that fits the desktop, or, with full_screen,
+// filling the desktop letterboxed. Returns 1 on success, 0 when no window can be made:
+// also when the only display is one that shows nothing (SDL's offscreen and dummy
+// drivers), unless the user asked for it by SDL_VIDEODRIVER.
 int platform_open_window(int full_screen);
 // Closes the window and everything platform_open_window made.
 void platform_close_window(void);
+// Why the last window or drawing device operation that failed did, in the system's
+// or the driver's words, for the game's message.
+const char* platform_failure_reason(void);
 
 // Results of platform_poll_event.
 enum { PE_NONE = 0, PE_HANDLED = 1, PE_QUIT = 2 };
@@ -50,14 +55,15 @@ void platform_cursor_show(int show);
 // window edge and moves the reported cursor from its last warp. Used during play.
 void platform_mouse_relative(int on);
 
-// Milliseconds on a steady clock (never 0), a sleep of at least the given time, and
-// a busy wait until the clock reaches a value (for the last, exact part of a wait).
+// Milliseconds on a steady clock (never 0; it wraps after 2^32), and a wait until the
+// clock reaches a value, which returns at once when it has (within 2^31 ms, as the
+// clock wraps). The wait sleeps to the deadline and wakes within a fraction of a
+// millisecond of it, without spinning.
 uint32_t platform_clock_ms(void);
-void platform_sleep_ms(uint32_t milliseconds);
-void platform_spin_until(uint32_t clock_ms);
+void platform_wait_until(uint32_t clock_ms);
 
-// A modal message box with one OK button; without a display it prints
-// "caption: text" to standard error.
+// A modal message box with one OK button; nothing is shown without a display (the
+// caller writes the same text to standard error).
 void platform_message_box(const char* caption, const char* text);
 
 // The folder that holds the running program, ending in '/'.
@@ -67,6 +73,12 @@ const char* platform_program_folder(void);
 // returns 0. Returns 0 when the folder cannot be read.
 int platform_list_folder(const char* folder, const char* extension,
                          int (*visit)(const char* file_name, void* context), void* context);
+
+// Calls visit for every name in the folder, files and folders alike ("." and ".."
+// left out), in the order the file system gives; stops early when visit returns 0.
+// Returns 0 when the folder cannot be read.
+int platform_list_names(const char* folder, int (*visit)(const char* name, void* context),
+                        void* context);
 
 // Run-time libraries, opened only by full path.
 void* platform_library_open(const char* path);

@@ -2,8 +2,10 @@
 #include "render/device.h"
 
 #include "platform/gfx.h"
+#include "platform/platform.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "world/path.h"
 
 int texture_slots[TEXTURE_SLOT_COUNT] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -127,8 +129,6 @@ static const InbetweenPose inbetween_poses[] = {
     {51, 2, 3},   {52, 3, 4},   {53, 4, 5},   {54, 5, 6},   {55, 6, 7}, {56, 7, 2},
 };
 
-enum { CHARACTER_ATLAS_SLOT = 30 };
-
 void texture_release(int slot)
 {
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT || texture_slots[slot] < 0)
@@ -142,7 +142,9 @@ void texture_load(int slot, const char* path, int levels)
     if (slot < 0 || slot >= TEXTURE_SLOT_COUNT)
         return;
     texture_release(slot);
-    texture_slots[slot] = gfx_texture_load(path, levels);
+    char resolved[PATH_SIZE];
+    path_resolve(resolved, sizeof resolved, path);
+    texture_slots[slot] = gfx_texture_load(resolved, levels);
 }
 
 void texture_set(int slot)
@@ -155,9 +157,9 @@ int create_device(void)
 {
     if (!gfx_create(config.full_screen)) {
         if (gfx_create_failure() == GCF_LIBRARY)
-            message_box("ERROR", "Direct3Dの作成に失敗しました");
+            message_box("ERROR", "OpenGL 2.1 context creation failed: %s", platform_failure_reason());
         else
-            message_box("ERROR", "Direct3Dの初期化に失敗しました");
+            message_box("ERROR", "OpenGL initialisation failed: %s", platform_failure_reason());
         return 0;
     }
     for (const FixedTexture& fixed : fixed_textures)
@@ -239,7 +241,9 @@ void load_model(const char* path, int model, int vertex_format)
         return;
     release_model(model);
     XMesh mesh;
-    if (vertex_format != MODEL_VERTEX_FORMAT || !xfile_load(path, &mesh))
+    char resolved[PATH_SIZE];
+    path_resolve(resolved, sizeof resolved, path);
+    if (vertex_format != MODEL_VERTEX_FORMAT || !xfile_load(resolved, &mesh))
         return;
     model_take_mesh(model, &mesh);
 }
@@ -319,5 +323,5 @@ void present_frame(void)
 {
     gfx_present();
     if (gfx_device_lost() && !gfx_reset())
-        message_box("ERROR", "Resetに失敗しました");
+        message_box("ERROR", "OpenGL device reset failed: %s", platform_failure_reason());
 }

@@ -6,6 +6,15 @@
 
 enum { TEXTURE_SLOT_COUNT = 59, MODEL_COUNT = 63 };
 
+// Fixed slots and models the screens and the scene draw by number.
+enum {
+    SCOPE_TEXTURE_SLOT = 10,      // "./data/scope.dds", the scope picture
+    CHARACTER_ATLAS_SLOT = 30,    // "./data/char.dds", 16 x 16 character cells
+    TITLE_TEXTURE_SLOT = 31,      // "./data/title.dds"
+    STANDING_LEGS_MODEL = 1,
+    SKY_MODEL = 26
+};
+
 // The vertex layout every model is kept in: position and one texture coordinate.
 enum { MODEL_VERTEX_FORMAT = 0x102 };
 

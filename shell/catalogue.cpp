@@ -1,5 +1,12 @@
 #include "shell/catalogue.h"
 
+#include <string.h>
+
+#include "platform/platform.h"
+#include "shell/mission.h"
+#include "shell/shell.h"
+#include "world/path.h"
+
 // One mission a line: folder, base, flag1, flag2, short name, long name.
 const MissionEntry mission_table[MISSION_TABLE_ROWS] = {
     {"./data/map0/", "tr", "0", "0", "TRAINING YARD", "TRAINING YARD training"},  // 0
@@ -79,22 +86,191 @@ int thumb_top;
 int thumb_drag;
 int drag_y;
 
-void scan_addons(void)
+int addon_read_char(FILE* file)
 {
+    int c = getc(file);
+    if (c == '\r') {
+        int next = getc(file);
+        if (next == '\n')
+            return next;
+        if (next != EOF)
+            ungetc(next, file);
+    }
+    return c;
 }
 
+int addon_read_line(FILE* file, char* line, int size)
+{
+    int length = 0;
+    int c = EOF;
+    while (length < size - 1 && (c = addon_read_char(file)) != EOF) {
+        line[length++] = (char)c;
+        if (c == '\n')
+            break;
+    }
+    if (size > 0)
+        line[length] = 0;
+    if (length > 0 && line[length - 1] == '\n')
+        line[length - 1] = 0;
+    return length > 0;
+}
+
+// For each .mif file of the folder: its path as the game names it and its first line.
+static int scan_addon_file(const char* file_name, void* context)
+{
+    (void)context;
+    char path[ADDON_PATH_SIZE];
+    int length = snprintf(path, sizeof path, ".\\addon\\%s", file_name);
+    if (length < 0 || length >= (int)sizeof path)
+        return 1;  // a path that does not fit would name another file
+    FILE* file = path_open_read(path);
+    if (!file)
+        return 1;
+    char line[ADDON_LONG_LINE];
+    addon_read_line(file, line, sizeof line);
+    fclose(file);
+    char* name = addon_display_names[addon_count];
+    size_t name_length = strnlen(line, ADDON_NAME_SIZE - 1);
+    memcpy(name, line, name_length);
+    name[name_length] = 0;
+    memcpy(addon_paths[addon_count], path, (size_t)length + 1);
+    addon_count++;
+    return addon_count < ADDON_MAX;
+}
+
+void scan_addons(void)
+{
+    addon_count = 0;
+    platform_list_folder("addon", ".mif", scan_addon_file, nullptr);
+}
+
+// Byte by byte as signed characters after folding capitals, so that bytes 128-255
+// come before all of ASCII; a name that is a prefix of another comes first.
+static int compare_names(const char* a, const char* b)
+{
+    for (;; a++, b++) {
+        if (!*a || !*b)
+            return (*a != 0) - (*b != 0);
+        int ca = (signed char)(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
+        int cb = (signed char)(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
+        if (ca != cb)
+            return ca - cb;
+    }
+}
+
+// A stable insertion sort: equal names keep their scan order.
 void sort_addons(void)
 {
+    for (int i = 1; i < addon_count; i++) {
+        char name[ADDON_NAME_SIZE], path[ADDON_PATH_SIZE];
+        memcpy(name, addon_display_names[i], sizeof name);
+        memcpy(path, addon_paths[i], sizeof path);
+        int j = i - 1;
+        for (; j >= 0 && compare_names(addon_display_names[j], name) > 0; j--) {
+            memcpy(addon_display_names[j + 1], addon_display_names[j], sizeof name);
+            memcpy(addon_paths[j + 1], addon_paths[j], sizeof path);
+        }
+        memcpy(addon_display_names[j + 1], name, sizeof name);
+        memcpy(addon_paths[j + 1], path, sizeof path);
+    }
 }
 
 void update_scroll_bar(void)
 {
+    if (!addon_list)
+        thumb_length = STANDARD_THUMB_LENGTH;
+    else if (addon_count <= LIST_VISIBLE_ROWS)
+        thumb_length = -1;
+    else
+        thumb_length = (int)((double)LIST_VISIBLE_ROWS / addon_count * TRACK_LENGTH);
+    thumb_drag = 0;
 }
 
+// The thumb is dragged while the button is held after a press on it; otherwise it
+// follows the list. A list with a thumb always has more rows than it shows.
+static void scroll_bar_input(int mouse_x, int mouse_y, int steps)
+{
+    int range = TRACK_LENGTH - thumb_length;
+    double pixels_per_step = (double)range / steps;
+    if (!key_down(VK_LBUTTON))
+        thumb_drag = 0;
+    if (mouse_x >= TRACK_LEFT && mouse_x <= TRACK_RIGHT && mouse_y >= TRACK_TOP + thumb_top &&
+        mouse_y <= TRACK_TOP + thumb_top + thumb_length) {
+        if (key_pressed(VK_LBUTTON)) {
+            thumb_drag = 1;
+            drag_y = mouse_y;
+        } else if (thumb_drag == 0) {
+            thumb_drag = 2;
+        }
+    }
+    if (thumb_drag != 1) {
+        thumb_top = (int)(pixels_per_step * list_top + 0.5);
+        return;
+    }
+    menu_hover = HOVER_NONE;
+    thumb_top += mouse_y - drag_y;
+    drag_y = mouse_y;
+    if (thumb_top < 0)
+        thumb_top = 0;
+    if (thumb_top > range)
+        thumb_top = range;
+    if (thumb_top == 0)
+        list_top = 0;
+    else if (thumb_top == range)
+        list_top = steps;
+    else
+        list_top = (int)(thumb_top / pixels_per_step + 0.5);
+}
+
+static void click(int count, int steps)
+{
+    if (menu_hover >= 0 && menu_hover < count) {
+        mission_index = menu_hover;
+        open_briefing();
+    } else if (menu_hover == HOVER_UP) {
+        if (list_top > 0)
+            list_top--;
+    } else if (menu_hover == HOVER_DOWN) {
+        if (list_top < steps)
+            list_top++;
+        if (list_top < 0)
+            list_top = 0;
+    } else if (menu_hover == HOVER_SWITCH) {
+        addon_list = !addon_list;
+        int shown_top = list_top;
+        list_top = other_list_top;
+        other_list_top = shown_top;
+        update_scroll_bar();
+    }
+}
+
+// Called every mission select frame after the demo world has moved. A click is a
+// release of the button over what the mouse is over in that frame.
 void mission_select_input(int mouse_x, int mouse_y)
 {
-    (void)mouse_x;
-    (void)mouse_y;
+    int count = listed_count();
+    int steps = count - LIST_VISIBLE_ROWS;
+    menu_hover = HOVER_NONE;
+    for (int n = 0; n < LIST_VISIBLE_ROWS; n++) {
+        int top = LIST_TEXT_Y + LIST_ROW_STEP * n;
+        if (mouse_y <= top || mouse_y >= top + LIST_ROW_HEIGHT || mouse_x <= LIST_TEXT_X)
+            continue;
+        const char* name = listed_name(list_top + n);
+        if (name && mouse_x < LIST_TEXT_X + LIST_CELL_WIDTH * (int)strlen(name))
+            menu_hover = list_top + n;
+    }
+    if (mouse_x > LIST_TEXT_X && mouse_x < LIST_BUTTON_RIGHT) {
+        if (mouse_y > UP_BUTTON_TOP && mouse_y < UP_BUTTON_TOP + BUTTON_HEIGHT)
+            menu_hover = HOVER_UP;
+        if (mouse_y > DOWN_BUTTON_TOP && mouse_y < DOWN_BUTTON_TOP + BUTTON_HEIGHT)
+            menu_hover = HOVER_DOWN;
+        if (addon_count > 0 && mouse_y >= SWITCH_TOP && mouse_y < SWITCH_BOTTOM)
+            menu_hover = HOVER_SWITCH;
+    }
+    if (thumb_length > 0)
+        scroll_bar_input(mouse_x, mouse_y, steps);
+    if (key_released(VK_LBUTTON))
+        click(count, steps);
 }
 
 int listed_count(void)

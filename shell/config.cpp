@@ -1,8 +1,11 @@
 #include "shell/config.h"
 
-#include <stdio.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/shell.h"
 
@@ -31,16 +34,48 @@ static const struct {
     {109, "NUMPAD_SUBTRACT"}, {110, "NUMPAD_DECIMAL"},
 };
 
+int config_file_read(const char* path, uint8_t bytes[CONFIG_SIZE])
+{
+    // Not blocking: a pipe of that name would otherwise wait for a writer.
+    int file = open(path, O_RDONLY | O_NONBLOCK);
+    if (file < 0)
+        return 0;
+    struct stat info;
+    int error = 0;
+    if (fstat(file, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    uint8_t read_bytes[CONFIG_SIZE] = {};
+    size_t got = 0;
+    while (!error && got < CONFIG_SIZE) {
+        ssize_t part = read(file, read_bytes + got, CONFIG_SIZE - got);
+        if (part > 0)
+            got += (size_t)part;
+        else if (part == 0)
+            break;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    close(file);
+    if (error) {
+        errno = error;
+        return 0;
+    }
+    memcpy(bytes, read_bytes, CONFIG_SIZE);
+    return 1;
+}
+
 int read_config(const char* path)
 {
-    FILE* file = fopen(path, "rb");
-    if (!file) {
+    uint8_t bytes[CONFIG_SIZE];
+    if (!config_file_read(path, bytes)) {
         message_box("error", "config data open failed");
         return 0;
     }
-    memset(&config, 0, sizeof config);
-    fread(&config, 1, sizeof config, file);
-    fclose(file);
+    memcpy(&config, bytes, sizeof config);
     return 1;
 }
 

@@ -40,9 +40,14 @@ static_assert(sizeof(Config) == CONFIG_SIZE, "config.dat is 47 bytes");
 extern Config config;
 
 // Reads the settings file into config. A short file leaves the missing bytes 0.
-// Returns 0, after the message box "config data open failed", when it cannot be
-// opened.
+// Returns 0, after the message box "config data open failed", when it is not a
+// readable regular file (a folder or a device of that name included); config is
+// then left as it was.
 int read_config(const char* path);
+// The file's bytes, as read_config and the settings tool read them: 1 for a readable
+// regular file, the missing bytes of a short one 0; 0 otherwise, with errno saying
+// why and the bytes untouched.
+int config_file_read(const char* path, uint8_t bytes[CONFIG_SIZE]);
 
 // The virtual-key code of a key index, or 0 for an index outside the key list (a
 // bad settings file binds such a key to nothing).

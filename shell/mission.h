@@ -35,10 +35,13 @@ extern int8_t human_texture_slot[HUMAN_TEXTURE_COUNT];
 // and enters GS_BRIEFING; "briefing data open failed" ends the program.
 void open_briefing(void);
 // Empties the world, loads the map and the points, populates the world and enters
-// GS_PLAY. Demo mode always takes mission_index from the standard table.
+// GS_PLAY. Demo mode always takes mission_index from the standard table. The player
+// is the person of the last point labelled 0, or the first person when no point is;
+// a person or article point whose spawn failed holds -1. A map or point file that
+// does not load ends the program after its message, with the world left empty.
 void reset_mission(int mode);
 // An add-on mission's extra object file: model 62, texture 58, sound slot 14 and
-// article kind 12.
+// article kind 12. A file that does not open leaves the three empty.
 void load_extra_object(const char* path);
 // After populating: loads the person textures of the people present into the ten
 // person texture slots.

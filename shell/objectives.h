@@ -27,7 +27,8 @@ enum { RESULT_TIME, RESULT_ROUNDS, RESULT_ON_TARGET, RESULT_ACCURACY, RESULT_KIL
 // Mission start: the chain timers to 0.
 void reset_events(void);
 // Once per play frame while the mission is undecided: the first outcome found sets
-// mission_result and its caption.
+// mission_result and its caption. Without a player only the chains decide; a chain
+// whose point names no person, article or path point where it needs one waits.
 void evaluate_objectives(void);
 // Once per play frame, before evaluate_objectives: ages the message on screen.
 void message_timer_step(void);

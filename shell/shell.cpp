@@ -59,6 +59,8 @@ float camera_yaw, camera_pitch, camera_roll;
 static float target_pitch, target_yaw, target_y, target_z;
 static int target_pitch_set, target_yaw_set, target_y_set, target_z_set;
 
+// A player who started the game from a terminal reads the message there too, and
+// it is the only trace when no box can be shown.
 void message_box(const char* caption, const char* text, ...)
 {
     char buffer[256];
@@ -66,6 +68,7 @@ void message_box(const char* caption, const char* text, ...)
     va_start(args, text);
     vsnprintf(buffer, sizeof buffer, text, args);
     va_end(args);
+    fprintf(stderr, "%s: %s\n", caption, buffer);
     platform_message_box(caption, buffer);
 }
 
@@ -74,7 +77,7 @@ int win_main(void)
     if (!read_config("config.dat"))
         return 0;
     if (!platform_open_window(config.full_screen)) {
-        message_box("error", "window creation failed");
+        message_box("error", "window creation failed: %s", platform_failure_reason());
         return 0;
     }
     if (!startup()) {
@@ -373,31 +376,41 @@ void frame_step(void)
     count_fps();
 }
 
+// Called at the end of every frame. The clock wraps every 49.7 days, so times are
+// compared by their difference; the first frame only records the time.
 void pace_frame(void)
 {
     uint32_t now = platform_clock_ms();
-    int remaining = (int)(last_frame_time + FRAME_PERIOD_MS - now);
-    if (remaining > 0) {
-        if (time_carry + remaining < FRAME_PERIOD_MS) {
-            time_carry += remaining;
-        } else {
-            if (remaining >= 10)
-                platform_sleep_ms((uint32_t)remaining - 2);
-            platform_spin_until(last_frame_time + FRAME_PERIOD_MS);
-        }
-    } else if (last_frame_time != 0) {
+    if (last_frame_time == 0) {
+        last_frame_time = now;
+        return;
+    }
+    uint32_t deadline = last_frame_time + FRAME_PERIOD_MS;
+    int remaining = (int32_t)(deadline - now);
+    if (remaining > 0 && time_carry + remaining < FRAME_PERIOD_MS) {
         time_carry += remaining;
-        if (time_carry < -FRAME_PERIOD_MS)
-            time_carry = -FRAME_PERIOD_MS;
+    } else {
+        if (remaining > 0) {
+            platform_wait_until(deadline);
+            // A busy system may wake the game late: that is owed like a slow frame.
+            remaining = (int32_t)(deadline - platform_clock_ms());
+        }
+        if (remaining < 0) {
+            time_carry += remaining;
+            if (time_carry < -FRAME_PERIOD_MS)
+                time_carry = -FRAME_PERIOD_MS;
+        }
     }
     last_frame_time = platform_clock_ms();
 }
 
+// Called after pace_frame. A stamp of 0 (the clock never reads 0) is the first
+// frame's.
 void count_fps(void)
 {
     fps_frames++;
     uint32_t now = platform_clock_ms();
-    if (now >= (uint32_t)fps_stamp + 1000) {
+    if (fps_stamp == 0 || (int32_t)(now - (uint32_t)fps_stamp) >= 1000) {
         fps = fps_frames;
         fps_frames = 0;
         fps_stamp = (int)now;

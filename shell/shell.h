@@ -65,5 +65,5 @@ int key_released(int code);
 void pace_frame(void);
 void count_fps(void);
 
-// A modal message box; the text is printf-formatted.
+// A modal message box; the text is printf-formatted and also goes to standard error.
 void message_box(const char* caption, const char* text, ...);

@@ -12,7 +12,7 @@
 #include "platform/common/image.h"
 #include "tests/support/picture_suite.h"
 
-static const std::string suite = std::string(TORVANE_TESTDATA_DIR) + "/bmpsuite/";
+static const std::string suite = testdata_folder() + "/bmpsuite/";
 
 // A binary PPM: width, height and 8-bit RGB.
 static bool read_ppm(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb)
@@ -32,6 +32,7 @@ static bool read_ppm(const std::string& path, int* width, int* height, std::vect
 
 TEST(Bmp, EveryGoodSuiteFileLoadsAndMatchesItsReference)
 {
+    TESTDATA_NEEDED();
     std::vector<std::string> names = suite_files(suite + "g", ".bmp");
     for (const std::string& name : names) {
         Image image;
@@ -50,6 +51,7 @@ TEST(Bmp, EveryGoodSuiteFileLoadsAndMatchesItsReference)
 
 TEST(Bmp, EveryBrokenSuiteFileIsRefused)
 {
+    TESTDATA_NEEDED();
     std::vector<std::string> names = suite_files(suite + "b", ".bmp");
     for (const std::string& name : names) {
         Image image;
@@ -60,6 +62,7 @@ TEST(Bmp, EveryBrokenSuiteFileIsRefused)
 
 TEST(Bmp, QuestionableSuiteFilesLoadOrAreRefusedWithoutHarm)
 {
+    TESTDATA_NEEDED();
     std::vector<std::string> names = suite_files(suite + "q", ".bmp");
     for (const std::string& name : names) {
         Image image;

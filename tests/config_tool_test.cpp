@@ -1,6 +1,7 @@
 // The settings tool torvane-config, run as a program.
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -142,6 +143,20 @@ TEST_F(ConfigTool, ShowNamesAKeyOutsideTheList)
     EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.output.find("key_fire=200 (not a key the game knows)"), std::string::npos);
     EXPECT_NE(run_tool("show " + folder + "/missing.dat").status, 0);
+}
+
+TEST_F(ConfigTool, AFolderIsNoSettingsFile)
+{
+    std::string dir = folder + "/config.dat.d";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (const std::string& arguments : {"show " + dir, "set " + dir + " mouse_speed=50"}) {
+        ToolRun run = run_tool(arguments);
+        EXPECT_NE(run.status, 0) << arguments;
+        EXPECT_NE(run.output.find("Is a directory"), std::string::npos) << run.output;
+    }
+    struct stat info;
+    ASSERT_EQ(stat(dir.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));  // not replaced by a file
 }
 
 }  // namespace

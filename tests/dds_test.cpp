@@ -12,7 +12,7 @@
 #include "platform/common/image.h"
 #include "tests/support/picture_suite.h"
 
-static const std::string suite = std::string(TORVANE_TESTDATA_DIR) + "/dds/";
+static const std::string suite = testdata_folder() + "/dds/";
 
 // A PAM reference with 8-bit RGBA tuples.
 static bool read_pam(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba)
@@ -47,6 +47,7 @@ static bool read_pam(const std::string& path, int* width, int* height, std::vect
 
 TEST(Dds, EveryGoodSuiteFileMatchesItsReference)
 {
+    TESTDATA_NEEDED();
     std::vector<std::string> names = suite_files(suite + "good", ".dds");
     for (const std::string& name : names) {
         Image image;
@@ -64,6 +65,7 @@ TEST(Dds, EveryGoodSuiteFileMatchesItsReference)
 
 TEST(Dds, OtherSuiteFilesLoadOrAreRefusedWithoutHarm)
 {
+    TESTDATA_NEEDED();
     std::vector<std::string> names = suite_files(suite + "other", ".dds");
     for (const std::string& name : names) {
         Image image;

@@ -113,8 +113,8 @@ TEST_F(Device, AFailedCreationSaysWhichStepFailed)
         GfxCreateFailure failure;
         const char* text;
     } cases[] = {
-        {GCF_LIBRARY, "Direct3Dの作成に失敗しました"},
-        {GCF_DEVICE, "Direct3Dの初期化に失敗しました"},
+        {GCF_LIBRARY, "OpenGL 2.1 context creation failed: the test refused the device"},
+        {GCF_DEVICE, "OpenGL initialisation failed: the test refused the device"},
     };
     for (const Case& c : cases) {
         headless_reset();
@@ -294,7 +294,7 @@ TEST_F(Device, ALostDeviceIsResetAndAFailedResetIsReportedEachFrame)
     EXPECT_EQ(headless_reset_count, 3);
     ASSERT_EQ(headless_message_count, 2);
     EXPECT_STREQ(headless_messages[1].caption, "ERROR");
-    EXPECT_STREQ(headless_messages[1].text, "Resetに失敗しました");
+    EXPECT_STREQ(headless_messages[1].text, "OpenGL device reset failed: the test kept the device lost");
 }
 
 TEST_F(Device, TheFontIsMadeAtItsHeight)

@@ -9,6 +9,7 @@
 #include "platform/gfx.h"
 #include "platform/headless/headless_gfx.h"
 #include "render/device.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 
 namespace {
@@ -240,6 +241,208 @@ TEST_F(Effects, AMarkLiesInThePlaneOfItsFace)
     }
 }
 
+TEST_F(Effects, AMarksSecondAxisIsTheFirstTurnedByTheRightHandRuleAboutTheNormal)
+{
+    // w = n x u: the fan u, w, -u, -w then winds clockwise as seen from in front of
+    // the face, the winding the device keeps with back faces culled.
+    const Vec3 normals[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, {0.6f, 0, 0.8f},
+                            {0, 0.6f, -0.8f}};
+    for (const Vec3& n : normals) {
+        for (float angle : {0.0f, 1.0f, 4.0f}) {
+            wall_mark_clear();
+            ASSERT_EQ(wall_mark_add({0, 0, 0}, nullptr, n, angle, 0.3f, 0, 150, -1, 14, -1, 150), 0);
+            const WallMark& m = wall_marks[0];
+            Vec3 w = vec3_cross(n, {m.ux, m.uy, m.uz});
+            SCOPED_TRACE(testing::Message() << n.x << "," << n.y << "," << n.z << " " << angle);
+            EXPECT_NEAR(m.wx, w.x, 1e-5f);
+            EXPECT_NEAR(m.wy, w.y, 1e-5f);
+            EXPECT_NEAR(m.wz, w.z, 1e-5f);
+        }
+    }
+}
+
+// The random turn every recipe starts from: a whole number of degrees below 360.
+void expect_whole_degree_turn(const Effect& effect)
+{
+    float degrees = effect.angle / 0.017453289f;
+    EXPECT_GE(effect.angle, 0);
+    EXPECT_LT(degrees, 359.5f);
+    EXPECT_NEAR(degrees, roundf(degrees), 1e-3f);
+}
+
+// The columns of the bullet and blast recipes that no draw changes; none falls or
+// darkens.
+void expect_recipe_columns(const Effect& e, float spin, float growth, int alpha_step, int life,
+                           int texture)
+{
+    EXPECT_EQ(e.gravity, 0);
+    EXPECT_FLOAT_EQ(e.spin, spin);
+    EXPECT_FLOAT_EQ(e.growth, growth);
+    EXPECT_EQ(e.darkness_step, 0);
+    EXPECT_EQ(e.alpha_step, alpha_step);
+    EXPECT_EQ(e.life, life);
+    EXPECT_EQ(e.texture, texture);
+    expect_whole_degree_turn(e);
+}
+
+TEST_F(Effects, EachBulletRecipeSpawnsItsRowOfTheTable)
+{
+    struct Row {
+        const char* name;
+        void (*spawn)(const Vec3& at, const Vec3& step);
+        float size;
+        int darkness, alpha;
+        float along, lift;   // velocity = along x step + (0, lift, 0)
+        float growth;
+        int alpha_step, life, texture;
+    };
+    const Row rows[] = {
+        {"grey puff", effect_grey_puff, 0.3f, 20, 120, -0.12f, 0.01f, 0.03f, -5, 24, ET_SMOKE},
+        {"blood puff", [](const Vec3& at, const Vec3& step) { effect_blood_puff(at, step, 0.05f); },
+         0.15f, 0, 240, -0.1f, 0, 0.05f, -12, 20, ET_BLOOD},
+        {"exit blood", effect_exit_blood, 0.08f, 0, 240, 0.6f, 0, 0.06f, -24, 10, ET_BLOOD},
+        {"article puff back", effect_article_puffs, 0.1f, 10, 160, -0.12f, 0.01f, 0.01f, -12, 255, ET_SMOKE},
+        {"article puff on", nullptr, 0.1f, 10, 160, 0.12f, 0.01f, 0.01f, -12, 255, ET_SMOKE},
+        {"block puff", effect_block_puff, 0.15f, 20, 160, -0.12f, 0.01f, 0.01f, -8, 20, ET_SMOKE},
+        {"block exit puff", effect_block_exit_puff, 0.15f, 20, 160, 0.25f, 0.01f, 0.01f, -8, 20, ET_SMOKE},
+        {"thin wall back", effect_thin_wall_puffs, 0.12f, 20, 150, -0.1f, 0.01f, 0.01f, -9, 255, ET_SMOKE},
+        {"thin wall on", nullptr, 0.12f, 20, 150, 0.2f, 0.01f, 0.01f, -9, 255, ET_SMOKE},
+    };
+    const Vec3 at = {1, 2, 3}, step = {0.1f, -0.05f, 0.2f};
+    const int row_count = sizeof rows / sizeof rows[0];
+    int index = 0;
+    for (int r = 0; r < row_count; r++) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.name);
+        if (row.spawn) {  // a row without a call is a further effect of the one before
+            effect_clear();
+            index = 0;
+            row.spawn(at, step);
+            int made = 1;
+            while (r + made < row_count && !rows[r + made].spawn)
+                made++;
+            EXPECT_EQ(effects[made].life, 0) << "one effect too many";
+        }
+        const Effect& e = effects[index++];
+        ASSERT_NE(e.life, 0);
+        EXPECT_EQ(e.x, at.x);
+        EXPECT_EQ(e.y, at.y);
+        EXPECT_EQ(e.z, at.z);
+        EXPECT_FLOAT_EQ(e.size, row.size);
+        EXPECT_EQ(e.darkness, row.darkness);
+        EXPECT_EQ(e.alpha, row.alpha);
+        EXPECT_NEAR(e.vx, row.along * step.x, 1e-6f);
+        EXPECT_NEAR(e.vy, row.along * step.y + row.lift, 1e-6f);
+        EXPECT_NEAR(e.vz, row.along * step.z, 1e-6f);
+        expect_recipe_columns(e, 0, row.growth, row.alpha_step, row.life, row.texture);
+    }
+}
+
+TEST_F(Effects, ABloodDropFallsFromARandomSizeSpeedAndLife)
+{
+    for (int i = 0; i < 60; i++)
+        effect_blood_drop({1, 2, 3});
+    for (int i = 0; i < 60; i++) {
+        const Effect& e = effects[i];
+        SCOPED_TRACE(i);
+        float size_step = (e.size - 0.16f) / 0.04f;
+        EXPECT_NEAR(size_step, roundf(size_step), 1e-4f);
+        EXPECT_LE(fabsf(size_step), 2.0001f);
+        EXPECT_LE(fabsf(e.vx), 0.0600001f);
+        EXPECT_GE(e.vy, 0.03f - 0.0600001f);
+        EXPECT_LE(e.vy, 0.03f + 0.0600001f);
+        EXPECT_LE(fabsf(e.vz), 0.0600001f);
+        EXPECT_FLOAT_EQ(e.gravity, -0.01f);
+        EXPECT_EQ(e.spin, 0);
+        EXPECT_FLOAT_EQ(e.growth, 0.01f);
+        EXPECT_EQ(e.darkness, 0);
+        EXPECT_EQ(e.alpha, 255);
+        EXPECT_EQ(e.alpha_step, -5);
+        EXPECT_GE(e.life, 17);
+        EXPECT_LE(e.life, 27);
+        EXPECT_EQ(e.texture, ET_BLOOD);
+        expect_whole_degree_turn(e);
+    }
+}
+
+TEST_F(Effects, AnExplosionThrowsOutItsFlashFourSmokesAndTheShockPuff)
+{
+    const Vec3 g = {5, 1, -2};
+    effect_explosion(g);
+    struct Row {
+        const char* name;
+        float offset_x, offset_y;   // largest offset from the blast
+        float size, size_spread;
+        int darkness, alpha;
+        float drift_x, rise, rise_spread;   // velocity: x and z within drift_x, y rise +- spread
+        float spin, growth;
+        int alpha_step, life, texture;
+    };
+    const float d = 0.017453289f;
+    const Row rows[] = {
+        {"flash", 0, 0, 2.0f, 0, 0, 160, 0, 0, 0, 0, 0, 0, 2, ET_FLASH},
+        {"dark smoke", 0, 0, 1.8f, 0, 220, 150, 0, 0.01f, 0, 0, 0.01f, -3, 50, ET_SMOKE},
+        {"grey smoke", 0.03f, 0.02f, 3, 0.5f, 0, 120, 0.02f, 0.01f, 0.01f, 0, 0.015f, -1, 120, ET_SMOKE},
+        {"smoke turning on", 0.06f, 0.05f, 3, 1.0f, 0, 100, 0.03f, 0.01f, 0.02f, d, 0.01f, -1, 100, ET_SMOKE},
+        {"smoke turning back", 0.06f, 0.05f, 3, 1.0f, 0, 100, 0.03f, 0.01f, 0.02f, -d, 0.01f, -1, 100, ET_SMOKE},
+        {"shock puff", 0, 0, 3.0f, 0, 0, 60, 0, 0, 0, 0, 0.5f, -10, 255, ET_SMOKE},
+    };
+    const float tiny = 1e-5f;
+    for (int i = 0; i < 6; i++) {
+        const Row& row = rows[i];
+        const Effect& e = effects[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_LE(fabsf(e.x - g.x), row.offset_x + tiny);
+        EXPECT_LE(fabsf(e.y - g.y), row.offset_y + tiny);
+        EXPECT_LE(fabsf(e.z - g.z), row.offset_x + tiny);
+        EXPECT_LE(fabsf(e.size - row.size), row.size_spread + tiny);
+        EXPECT_EQ(e.darkness, row.darkness);
+        EXPECT_EQ(e.alpha, row.alpha);
+        EXPECT_LE(fabsf(e.vx), row.drift_x + tiny);
+        EXPECT_LE(fabsf(e.vy - row.rise), row.rise_spread + tiny);
+        EXPECT_LE(fabsf(e.vz), row.drift_x + tiny);
+        expect_recipe_columns(e, row.spin, row.growth, row.alpha_step, row.life, row.texture);
+    }
+    EXPECT_EQ(effects[6].life, 0);
+}
+
+TEST_F(Effects, ABlastWoundBleedsWithEffectsOnAndSmokesWithThemOff)
+{
+    struct Row {
+        int effects;
+        float size;
+        int alpha;
+        float growth;
+        int alpha_step, texture;
+    };
+    const Row rows[] = {{1, 0.2f, 240, 0.08f, -20, ET_BLOOD}, {0, 0.4f, 120, 0.03f, -10, ET_SMOKE}};
+    for (const Row& row : rows) {
+        effect_clear();
+        config.effects = (uint8_t)row.effects;
+        effect_blast_wound({1, 2, 3});
+        const Effect& e = effects[0];
+        SCOPED_TRACE(row.effects);
+        EXPECT_FLOAT_EQ(e.size, row.size);
+        EXPECT_EQ(e.darkness, 0);
+        EXPECT_EQ(e.alpha, row.alpha);
+        EXPECT_EQ(e.vx, 0);
+        EXPECT_EQ(e.vy, 0);
+        EXPECT_EQ(e.vz, 0);
+        expect_recipe_columns(e, 0, row.growth, row.alpha_step, 255, row.texture);
+        EXPECT_EQ(effects[1].life, 0);
+    }
+    config.effects = 0;
+
+    effect_clear();
+    effect_blast_article({1, 2, 3});
+    const Effect& puff = effects[0];
+    EXPECT_FLOAT_EQ(puff.size, 0.25f);
+    EXPECT_EQ(puff.darkness, 10);
+    EXPECT_EQ(puff.alpha, 180);
+    EXPECT_FLOAT_EQ(puff.vy, 0.01f);
+    expect_recipe_columns(puff, 0, 0.04f, -12, 255, ET_SMOKE);
+}
+
 // Drawing on the recording device, with a texture of its own in each effect slot.
 class EffectDrawing : public Effects {
 protected:
@@ -343,6 +546,59 @@ TEST_F(EffectDrawing, AnUnturnedEffectStandsUprightBeforeAnUnrolledCamera)
     EXPECT_NEAR(right.x, cosf(2.1f), 1e-5f);
     EXPECT_NEAR(right.y, 0, 1e-5f);
     EXPECT_NEAR(right.z, -sinf(2.1f), 1e-5f);
+}
+
+TEST_F(EffectDrawing, AnEffectStaysUprightOnTheScreenOfARolledCamera)
+{
+    camera_yaw = 0.7f;
+    camera_pitch = -0.3f;
+    camera_roll = 0.4f;
+    Vec3 view = {0, 0, 1}, up = {0, 1, 0};
+    vec3_rotate_zxy(view, camera_roll, camera_pitch, camera_yaw);
+    vec3_rotate_zxy(up, camera_roll, camera_pitch, camera_yaw);
+    spawn_at(view.x * 4, view.y * 4, view.z * 4);
+    effect_draw();
+    ASSERT_EQ(headless_draw_count, 1);
+    const GfxMatrix& world = headless_draws[0].transforms[GT_WORLD];
+    // The square's top (v = 0) is the camera's up: the picture turns with the view
+    // instead of twice as far, or against it.
+    Vec3 top = vec3_sub(through(world, 0, 1, 0), through(world, 0, 0, 0));
+    EXPECT_NEAR(top.x, up.x, 1e-5f);
+    EXPECT_NEAR(top.y, up.y, 1e-5f);
+    EXPECT_NEAR(top.z, up.z, 1e-5f);
+}
+
+TEST_F(EffectDrawing, AWallMarkIsWoundToFaceTheViewerInFrontOfItsFace)
+{
+    const Vec3 normals[] = {{0, 1, 0}, {0, 0, -1}, {1, 0, 0}, {0.6f, 0, 0.8f}};
+    for (const Vec3& n : normals) {
+        wall_mark_clear();
+        headless_draws_clear();
+        wall_mark_add({0, 0, 0}, nullptr, n, 0.5f, 0.5f, 0, 150, -1, ET_BLOOD, -1, 150);
+        draw_wall_marks();
+        ASSERT_EQ(headless_draw_count, 1);
+        const HeadlessDraw& draw = headless_draws[0];
+        const GfxVertex* corners = headless_draw_vertices(draw);
+        ASSERT_NE(corners, nullptr);
+        // An eye 3 units out along the normal, looking back at the mark.
+        Vec3 eye = vec3_scale(n, 3);
+        Vec3 up = n.y != 0 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        GfxMatrix camera = gfx_matrix_multiply(
+            gfx_matrix_multiply(draw.transforms[GT_WORLD],
+                                gfx_matrix_look_at(eye.x, eye.y, eye.z, 0, 0, 0, up.x, up.y, up.z)),
+            gfx_matrix_perspective(1.1f, 4.0f / 3, 0.1f, 80));
+        float screen[4][3];
+        for (int i = 0; i < 4; i++)
+            gfx_matrix_transform_point(camera, corners[i].x, corners[i].y, corners[i].z, screen[i]);
+        // The signed area on the screen (x right, y up) is negative when clockwise.
+        float area = 0;
+        for (int i = 0; i < 4; i++) {
+            const float* a = screen[i];
+            const float* b = screen[(i + 1) % 4];
+            area += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_LT(area, 0) << n.x << "," << n.y << "," << n.z;
+    }
 }
 
 TEST_F(EffectDrawing, WallMarksAreWhiteSquaresOnTheirFaceWithTheAlphaTestOn)

@@ -1,4 +1,5 @@
 // The people table: the human types, spawning and the frame update's bookkeeping.
+#include <math.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,30 @@ TEST(HumanTypes, RobotsAndZombiesAreTheirOwnRows)
     EXPECT_EQ(human_types[10].hp, 2500);
     EXPECT_EQ(human_types[32].hp, 950);
     EXPECT_STREQ(human_texture_paths[human_types[42].texture], "./data/model/brenk.bmp");
+}
+
+TEST(HitDirection, IsTheWrappedHeadingInWholeDegreesTruncatedTowardZero)
+{
+    struct Case {
+        float heading;
+        int degrees;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {1.0f, 57},
+        {-1.0f, -57},           // toward zero, not down
+        {3.141592f, 179},       // a shot along heading 0, turned half round
+        {-3.141592f, -179},
+        {7.2831853f, 57},       // a whole turn more
+        {3.5f, -159},           // past a half turn: wraps to -2.7832
+        {-7.0f, -41},
+        {NAN, 0},               // never the "no hit" value
+        {1e30f, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(human_hit_dir(c.heading), c.degrees) << c.heading;
+        EXPECT_NE(human_hit_dir(c.heading), HIT_DIR_NONE) << c.heading;
+    }
 }
 
 }  // namespace

@@ -11,39 +11,10 @@
 #include "platform/headless/headless.h"
 #include "shell/shell.h"
 #include "tests/support/fixture.h"
+#include "tests/support/point_fixture.h"
 #include "world/point.h"
 
 namespace {
-
-struct FilePoint {
-    float x, y, z, angle;
-    int kind, p1, p2, p3;  // stored as single bytes
-};
-
-void put_float(std::vector<unsigned char>& bytes, float value)
-{
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back((unsigned char)(bits >> shift));
-}
-
-// A .pd1 image: the count (the number of points unless given), then the records.
-std::vector<unsigned char> point_file(const std::vector<FilePoint>& list, int count = -1000)
-{
-    if (count == -1000)
-        count = (int)list.size();
-    std::vector<unsigned char> bytes = {(unsigned char)(count & 255), (unsigned char)((count >> 8) & 255)};
-    for (const FilePoint& point : list) {
-        put_float(bytes, point.x);
-        put_float(bytes, point.y);
-        put_float(bytes, point.z);
-        put_float(bytes, point.angle);
-        for (int value : {point.kind, point.p1, point.p2, point.p3})
-            bytes.push_back((unsigned char)value);
-    }
-    return bytes;
-}
 
 FilePoint labelled(int kind, int label, int p1 = 0, int p2 = 0)
 {

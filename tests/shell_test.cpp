@@ -1,5 +1,6 @@
 // The game-state machine, frame pacing and the caption list, driven headless.
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -30,6 +31,8 @@ protected:
         time_carry = 0;
         mission_result = 0;
         running = 1;
+        // The opening and the menu demos load their missions from the game's folder.
+        ASSERT_EQ(chdir(TORVANE_GAME_DIR), 0);
         sound_set_library_path(TORVANE_GAME_DIR "/ezds.so");
         ASSERT_EQ(startup(), 1);
     }
@@ -218,16 +221,50 @@ TEST(Startup, AMissingSoundModuleEndsTheProgram)
     sound_set_library_path(nullptr);
 }
 
-TEST(Pacing, TheFirstFrameLeavesTheCreditAlone)
+TEST(Startup, AWindowThatCannotBeMadeEndsTheProgramWithTheReason)
 {
     headless_reset();
-    last_frame_time = 0;
-    time_carry = 0;
-    headless_set_clock(5000);
-    pace_frame();
-    EXPECT_EQ(time_carry, 0);
-    EXPECT_EQ(last_frame_time, 5000u);
-    EXPECT_EQ(headless_sleep_count, 0);
+    std::string folder = fixture_folder("window");
+    uint8_t zeros[CONFIG_SIZE] = {};
+    fixture_write(folder + "/config.dat", zeros, sizeof zeros);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    headless_fail_window(1);
+    EXPECT_EQ(win_main(), 0);
+    ASSERT_EQ(headless_message_count, 1);
+    EXPECT_STREQ(headless_messages[0].caption, "error");
+    EXPECT_STREQ(headless_messages[0].text, "window creation failed: the test refused the window");
+}
+
+TEST(Startup, EveryMessageBoxIsAlsoWrittenToStandardError)
+{
+    headless_reset();
+    testing::internal::CaptureStderr();
+    message_box("ERROR", "OpenGL initialisation failed: %s", "the driver offers OpenGL 1.4");
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, "ERROR: OpenGL initialisation failed: the driver offers OpenGL 1.4\n");
+    ASSERT_EQ(headless_message_count, 1);
+    EXPECT_STREQ(headless_messages[0].text, "OpenGL initialisation failed: the driver offers OpenGL 1.4");
+}
+
+// Clock values where 32-bit millisecond arithmetic goes wrong: just after boot,
+// around 2^31 (24.9 days up) and around 2^32 (49.7 days, where the clock wraps).
+static const uint32_t awkward_clocks[] = {1,          5,          29,         30,         1000,
+                                          0x7FFFFFE0, 0x7FFFFFFF, 0x80000000, 0x8000001E, 0x8000001F,
+                                          0x90000000, 0xFFFFFFE1, 0xFFFFFFF0, 0xFFFFFFFF};
+
+TEST(Pacing, TheFirstFrameOnlyRecordsTheTimeAtAnyClock)
+{
+    for (uint32_t clock : awkward_clocks) {
+        headless_reset();
+        last_frame_time = 0;
+        time_carry = 0;
+        headless_set_clock(clock);
+        pace_frame();
+        EXPECT_EQ(time_carry, 0) << clock;
+        EXPECT_EQ(headless_wait_count, 0) << clock;
+        EXPECT_EQ(headless_clock, clock) << clock;
+        EXPECT_EQ(last_frame_time, clock) << clock;
+    }
 }
 
 TEST(Pacing, ShortFramesBankTimeThenWaitOutTheRest)
@@ -240,19 +277,66 @@ TEST(Pacing, ShortFramesBankTimeThenWaitOutTheRest)
     EXPECT_EQ(time_carry, 20);
     EXPECT_EQ(headless_clock, 1010u);
     EXPECT_EQ(last_frame_time, 1010u);
+    EXPECT_EQ(headless_wait_count, 0);
 
-    headless_set_clock(1015);  // 25 ms left, 45 with the credit: sleep 23, spin to 1040
+    headless_set_clock(1015);  // 25 ms left, 45 with the credit: wait to 1040
     pace_frame();
     EXPECT_EQ(time_carry, 20);
-    EXPECT_EQ(headless_sleep_count, 1);
-    EXPECT_EQ(headless_last_sleep_ms, 23u);
+    EXPECT_EQ(headless_wait_count, 1);
+    EXPECT_EQ(headless_last_wait_until, 1040u);
     EXPECT_EQ(last_frame_time, 1040u);
 
     time_carry = 25;
-    headless_set_clock(1062);  // 8 ms left: too little to sleep, spin only
+    headless_set_clock(1062);  // 8 ms left, 33 with the credit: wait to 1070
     pace_frame();
-    EXPECT_EQ(headless_sleep_count, 1);
+    EXPECT_EQ(headless_wait_count, 2);
+    EXPECT_EQ(headless_last_wait_until, 1070u);
     EXPECT_EQ(last_frame_time, 1070u);
+}
+
+TEST(Pacing, AWaitEndedLateIsOwedLikeASlowFrame)
+{
+    headless_reset();
+    last_frame_time = 1000;
+    time_carry = 10;
+    headless_wake_late_ms = 3;
+    headless_set_clock(1005);  // 25 ms left, 35 with the credit: waits to 1030, woken at 1033
+    pace_frame();
+    EXPECT_EQ(headless_wait_count, 1);
+    EXPECT_EQ(time_carry, 7);
+    EXPECT_EQ(last_frame_time, 1033u);
+
+    headless_wake_late_ms = 40;
+    headless_set_clock(1038);  // waits to 1063, woken at 1103: the debt stays within 30 ms
+    pace_frame();
+    EXPECT_EQ(headless_wait_count, 2);
+    EXPECT_EQ(time_carry, -30);
+    EXPECT_EQ(last_frame_time, 1103u);
+}
+
+TEST(Pacing, FramesAcrossTheClockWrapArePacedAsAnywhere)
+{
+    for (uint32_t clock : awkward_clocks) {
+        headless_reset();
+        last_frame_time = clock;
+        time_carry = 10;
+        headless_set_clock(clock + 20);  // 10 ms left, 20 with the credit: banked
+        pace_frame();
+        EXPECT_EQ(time_carry, 20) << clock;
+        EXPECT_EQ(headless_wait_count, 0) << clock;
+
+        uint32_t start = last_frame_time;
+        headless_set_clock(start + 5);  // 25 ms left: waited out to the deadline
+        pace_frame();
+        EXPECT_EQ(time_carry, 20) << clock;
+        EXPECT_EQ(headless_last_wait_until, start + 30) << clock;
+        EXPECT_EQ(last_frame_time, start + 30) << clock;
+
+        headless_set_clock(last_frame_time + 45);  // 15 ms late: repaid from the credit
+        pace_frame();
+        EXPECT_EQ(time_carry, 5) << clock;
+        EXPECT_EQ(headless_wait_count, 1) << clock;
+    }
 }
 
 TEST(Pacing, SlowFramesRunUpAtMost30msOfDebtAndFastOnesRepayIt)
@@ -271,7 +355,43 @@ TEST(Pacing, SlowFramesRunUpAtMost30msOfDebtAndFastOnesRepayIt)
     pace_frame();
     EXPECT_EQ(time_carry, -5);
     EXPECT_EQ(last_frame_time, 1205u);
-    EXPECT_EQ(headless_sleep_count, 0);
+    EXPECT_EQ(headless_wait_count, 0);
+}
+
+TEST(FrameRate, FramesAreCountedOverAWholeSecondAtAnyClock)
+{
+    for (uint32_t clock : awkward_clocks) {
+        headless_reset();
+        fps_stamp = (int)clock;
+        fps_frames = 0;
+        fps = 33;
+        for (int frame = 1; frame <= 33; frame++) {  // 990 ms
+            headless_set_clock(clock + 30 * frame);
+            count_fps();
+        }
+        EXPECT_EQ(fps, 33) << clock;
+        EXPECT_EQ(fps_frames, 33) << clock;
+        headless_set_clock(clock + 1000);
+        count_fps();
+        EXPECT_EQ(fps, 34) << clock;
+        EXPECT_EQ(fps_frames, 0) << clock;
+        EXPECT_EQ((uint32_t)fps_stamp, clock + 1000) << clock;
+    }
+}
+
+TEST(FrameRate, TheFirstFrameStartsTheCountAtAnyClock)
+{
+    for (uint32_t clock : awkward_clocks) {
+        headless_reset();
+        fps_stamp = 0;
+        fps_frames = 0;
+        headless_set_clock(clock);
+        count_fps();
+        EXPECT_EQ((uint32_t)fps_stamp, clock) << clock;
+        headless_set_clock(clock + 1000);
+        count_fps();
+        EXPECT_EQ((uint32_t)fps_stamp, clock + 1000) << clock;
+    }
 }
 
 TEST(Captions, ASixthCaptionIsDroppedAndEachLives127Frames)
@@ -349,6 +469,36 @@ TEST_F(Settings, AMissingFileEndsTheProgramBeforeTheWindow)
     EXPECT_EQ(win_main(), 0);
     ASSERT_EQ(headless_message_count, 1);
     EXPECT_STREQ(headless_messages[0].caption, "error");
+    EXPECT_STREQ(headless_messages[0].text, "config data open failed");
+    EXPECT_EQ(headless_window_open, 0);
+}
+
+TEST_F(Settings, APathThatIsNotAReadableRegularFileIsRefused)
+{
+    std::string dir = folder + "/dir";
+    std::string pipe = folder + "/pipe";
+    std::string device = folder + "/device";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);  // opening it must not wait for a writer
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    for (const std::string& path : {dir, pipe, device}) {
+        headless_reset();
+        memset(&config, 0, sizeof config);
+        config.mouse_speed = 99;
+        EXPECT_EQ(read_config(path.c_str()), 0) << path;
+        ASSERT_EQ(headless_message_count, 1) << path;
+        EXPECT_STREQ(headless_messages[0].caption, "error");
+        EXPECT_STREQ(headless_messages[0].text, "config data open failed");
+        EXPECT_EQ(config.mouse_speed, 99) << path;  // left as it was
+    }
+}
+
+TEST_F(Settings, AFolderNamedConfigDatEndsTheProgramBeforeTheWindow)
+{
+    ASSERT_EQ(mkdir((folder + "/config.dat").c_str(), 0755), 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    EXPECT_EQ(win_main(), 0);
+    ASSERT_EQ(headless_message_count, 1);
     EXPECT_STREQ(headless_messages[0].text, "config data open failed");
     EXPECT_EQ(headless_window_open, 0);
 }

@@ -134,6 +134,38 @@ TEST(VectorTest, RotateAxisKeepsTheAxisAndTheAngleToIt)
     EXPECT_NEAR(vec3_angle(turned, square), 1.1f, 1e-4f);
 }
 
+TEST(VectorTest, RotateAxisTurnsByTheRightHandRuleAboutTheAxis)
+{
+    // About +y it is rotate_pair(x, z): +z toward +x.
+    Vec3 ahead = {0, 0, 1};
+    vec3_rotate_axis(ahead, {0, 1, 0}, 1.5707963f);
+    expect_vec3_near(ahead, 1, 0, 0);
+
+    // About any axis k: v cos a + (k x v) sin a + k (k . v)(1 - cos a). A turn the
+    // other way would put wall marks and bounces on the wrong side.
+    struct Case {
+        Vec3 axis, v;
+        float angle;
+    };
+    const Case cases[] = {
+        {{1, 2, -2}, {2, -1, 0.5f}, 1.1f},
+        {{0, 0, -1}, {1, 0.5f, 0}, 0.4f},
+        {{-0.6f, 0, 0.8f}, {0.3f, 1, 2}, -2.5f},
+        {{0, -1, 0}, {1, 2, 3}, 0.7f},
+    };
+    for (const Case& c : cases) {
+        Vec3 k = c.axis;
+        vec3_normalize(k);
+        Vec3 expected = vec3_add(vec3_add(vec3_scale(c.v, cosf(c.angle)),
+                                          vec3_scale(vec3_cross(k, c.v), sinf(c.angle))),
+                                 vec3_scale(k, vec3_dot(k, c.v) * (1 - cosf(c.angle))));
+        Vec3 turned = c.v;
+        vec3_rotate_axis(turned, k, c.angle);
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << "," << k.z);
+        expect_vec3_near(turned, expected.x, expected.y, expected.z, 1e-4f);
+    }
+}
+
 TEST(VectorTest, HalfTurnAboutANormalThenNegatedMirrorsInTheFace)
 {
     // The grenade bounce: velocity down and along x off a floor comes back up.

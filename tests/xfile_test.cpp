@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/xfile.h"
+#include "tests/support/picture_suite.h"
 
-static const std::string suite = std::string(TORVANE_TESTDATA_DIR) + "/x/";
+static const std::string suite = testdata_folder() + "/x/";
 
 TEST(XFile, SuiteModelsLoadWithTheirTotals)
 {
+    TESTDATA_NEEDED();
     struct Case {
         const char* file;
         int vertices, triangles, subsets;
@@ -36,6 +38,7 @@ TEST(XFile, SuiteModelsLoadWithTheirTotals)
 
 TEST(XFile, BinaryAndCompressedFilesAreRefused)
 {
+    TESTDATA_NEEDED();
     for (const char* file : {"test_cube_binary.x", "fromtruespace_bin32.x", "test_cube_compressed.x",
                              "compressed_bad_token.x"}) {
         XMesh mesh;

@@ -614,7 +614,7 @@ int block_load(const char* folder, const char* file_name)
 {
     static uint8_t data[BLOCK_FILE_MAX];
     char path[BLOCK_PATH_SIZE];
-    FILE* file = path_join(path, sizeof path, folder, file_name) ? fopen(path, "rb") : nullptr;
+    FILE* file = path_join(path, sizeof path, folder, file_name) ? path_open_read(path) : nullptr;
     if (!file)
         return block_load_failed();
     size_t size = fread(data, 1, sizeof data, file);

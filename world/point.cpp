@@ -100,7 +100,7 @@ int load_points(const char* folder, const char* name)
     if (!path_join(path, sizeof path, folder, name))
         return point_open_failed();
     int length = (int)strlen(path);
-    FILE* file = fopen(path, "rb");
+    FILE* file = path_open_read(path);
     if (!file)
         return point_open_failed();
     unsigned char data[POINT_FILE_MAX];
@@ -162,7 +162,7 @@ void load_messages(const char* path)
 {
     message_index = -1;
     memset(message_lines, 0, sizeof message_lines);
-    FILE* file = fopen(path, "r");
+    FILE* file = path_open_read(path);
     if (!file)
         return;
     for (int line = 0; line < MESSAGE_LINE_COUNT; line++)

@@ -27,28 +27,52 @@ const char* platform_program_folder(void)
     return folder;
 }
 
-int platform_list_folder(const char* folder, const char* extension,
-                         int (*visit)(const char* file_name, void* context), void* context)
+int platform_list_names(const char* folder, int (*visit)(const char* name, void* context),
+                        void* context)
 {
     DIR* dir = opendir(folder);
     if (!dir)
         return 0;
-    size_t extension_length = strlen(extension);
     while (dirent* entry = readdir(dir)) {
-        size_t length = strlen(entry->d_name);
-        if (length < extension_length ||
-            strcasecmp(entry->d_name + length - extension_length, extension) != 0)
-            continue;
-        char path[PATH_MAX];
-        struct stat info;
-        if ((size_t)snprintf(path, sizeof path, "%s/%s", folder, entry->d_name) >= sizeof path ||
-            stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
             continue;
         if (!visit(entry->d_name, context))
             break;
     }
     closedir(dir);
     return 1;
+}
+
+namespace {
+struct FolderFilter {
+    const char* folder;
+    const char* extension;
+    int (*visit)(const char* file_name, void* context);
+    void* context;
+};
+}
+
+// Passes on the regular files with the extension.
+static int visit_if_listed(const char* name, void* context)
+{
+    const FolderFilter& filter = *(const FolderFilter*)context;
+    size_t length = strlen(name), extension_length = strlen(filter.extension);
+    if (length < extension_length ||
+        strcasecmp(name + length - extension_length, filter.extension) != 0)
+        return 1;
+    char path[PATH_MAX];
+    struct stat info;
+    if ((size_t)snprintf(path, sizeof path, "%s/%s", filter.folder, name) >= sizeof path ||
+        stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return 1;
+    return filter.visit(name, filter.context);
+}
+
+int platform_list_folder(const char* folder, const char* extension,
+                         int (*visit)(const char* file_name, void* context), void* context)
+{
+    FolderFilter filter = {folder, extension, visit, context};
+    return platform_list_names(folder, visit_if_listed, &filter);
 }
 
 void* platform_library_open(const char* path)

@@ -1,6 +1,6 @@
 // Control of the headless back end, for tests: scripted keys and mouse, a clock
 // the test advances, the focus flag, window events, and a record of message boxes.
-// Nothing waits for real: sleeping and spinning only move the test clock.
+// Nothing waits for real: a wait only moves the test clock to its deadline.
 #pragma once
 
 #include <stdint.h>
@@ -29,11 +29,16 @@ void headless_set_clock(uint32_t ms);
 void headless_advance_clock(uint32_t ms);
 
 extern uint32_t headless_clock;
-extern int headless_sleep_count;         // platform_sleep_ms calls
-extern uint32_t headless_last_sleep_ms;  // length of the last one
+extern int headless_wait_count;            // platform_wait_until calls
+extern uint32_t headless_last_wait_until;  // the deadline of the last one
+extern uint32_t headless_wake_late_ms;     // a wait ends this long after its deadline
 extern int headless_window_open;
 extern int headless_relative_mouse;
 extern int headless_cursor_shown;
+
+// What platform_failure_reason gives: set by the scripted failures of the window
+// and the device, "" after headless_reset.
+extern const char* headless_failure_reason;
 
 extern int headless_message_count;
 extern HeadlessMessage headless_messages[HEADLESS_MESSAGE_MAX];

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "platform/common/image.h"
+#include "platform/headless/headless.h"
 
 HeadlessDraw headless_draws[HEADLESS_DRAW_MAX];
 int headless_draw_count;
@@ -184,8 +185,10 @@ int gfx_create(int full_screen)
 {
     (void)full_screen;
     create_failure = create_failure_scripted;
-    if (create_failure != GCF_NONE)
+    if (create_failure != GCF_NONE) {
+        headless_failure_reason = "the test refused the device";
         return 0;
+    }
     default_states();
     headless_device_created = 1;
     return 1;
@@ -233,6 +236,10 @@ void gfx_end_scene(void)
     headless_in_scene = 0;
 }
 
+void gfx_capture_next_present(uint8_t*, int*)
+{
+}
+
 void gfx_present(void)
 {
     headless_present_count++;
@@ -252,6 +259,7 @@ int gfx_reset(void)
     headless_reset_count++;
     if (resets_failing > 0) {
         resets_failing--;
+        headless_failure_reason = "the test kept the device lost";
         return 0;
     }
     device_lost = 0;

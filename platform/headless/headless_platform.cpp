@@ -6,13 +6,15 @@
 #include "platform/platform.h"
 
 uint32_t headless_clock = 1000;
-int headless_sleep_count;
-uint32_t headless_last_sleep_ms;
+int headless_wait_count;
+uint32_t headless_last_wait_until;
+uint32_t headless_wake_late_ms;
 int headless_window_open;
 int headless_relative_mouse;
 int headless_cursor_shown = 1;
 int headless_message_count;
 HeadlessMessage headless_messages[HEADLESS_MESSAGE_MAX];
+const char* headless_failure_reason = "";
 
 static uint8_t key_state[256];
 static int cursor_x = SCREEN_WIDTH / 2, cursor_y = SCREEN_HEIGHT / 2;
@@ -29,12 +31,14 @@ void headless_reset(void)
     polls_until_close = -1;
     window_fails = 0;
     headless_clock = 1000;
-    headless_sleep_count = 0;
-    headless_last_sleep_ms = 0;
+    headless_wait_count = 0;
+    headless_last_wait_until = 0;
+    headless_wake_late_ms = 0;
     headless_window_open = 0;
     headless_relative_mouse = 0;
     headless_cursor_shown = 1;
     headless_message_count = 0;
+    headless_failure_reason = "";
 }
 
 void headless_set_key(int code, int down)
@@ -73,11 +77,18 @@ void headless_advance_clock(uint32_t ms)
     headless_clock += ms;
 }
 
+const char* platform_failure_reason(void)
+{
+    return headless_failure_reason;
+}
+
 int platform_open_window(int full_screen)
 {
     (void)full_screen;
-    if (window_fails)
+    if (window_fails) {
+        headless_failure_reason = "the test refused the window";
         return 0;
+    }
     headless_window_open = 1;
     return 1;
 }
@@ -138,22 +149,16 @@ uint32_t platform_clock_ms(void)
     return headless_clock;
 }
 
-void platform_sleep_ms(uint32_t milliseconds)
+void platform_wait_until(uint32_t clock_ms)
 {
-    headless_sleep_count++;
-    headless_last_sleep_ms = milliseconds;
-    headless_clock += milliseconds;
-}
-
-void platform_spin_until(uint32_t clock_ms)
-{
+    headless_wait_count++;
+    headless_last_wait_until = clock_ms;
     if ((int32_t)(clock_ms - headless_clock) > 0)
-        headless_clock = clock_ms;
+        headless_clock = clock_ms + headless_wake_late_ms;
 }
 
 void platform_message_box(const char* caption, const char* text)
 {
-    fprintf(stderr, "%s: %s\n", caption, text);
     if (headless_message_count == HEADLESS_MESSAGE_MAX)
         return;
     HeadlessMessage& message = headless_messages[headless_message_count++];

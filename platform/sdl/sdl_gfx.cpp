@@ -115,6 +115,7 @@ struct GlVbuffer {
 };
 
 static GfxCreateFailure create_failure;
+static SDL_GLContext gl_context;
 static int created;
 static GLuint program;
 static GlUniforms uniforms;
@@ -130,8 +131,10 @@ static int load_functions(void)
     int ok = 1;
 #define LOAD_GL_FUNCTION(type, name)                                   \
     gl_##name = (type)SDL_GL_GetProcAddress(#name);           \
-    if (!gl_##name)                                           \
-        ok = 0;
+    if (!gl_##name && ok) {                                   \
+        sdl_failed("the driver has no %s", #name);            \
+        ok = 0;                                               \
+    }
     GL_FUNCTIONS(LOAD_GL_FUNCTION)
     return ok;
 }
@@ -141,9 +144,11 @@ static int version_enough(void)
 {
     const char* version = (const char*)glGetString(GL_VERSION);
     int major = 0, minor = 0;
-    if (!version || sscanf(version, "%d.%d", &major, &minor) != 2)
-        return 0;
-    return major > 2 || (major == 2 && minor >= 1);
+    if (version && sscanf(version, "%d.%d", &major, &minor) == 2 &&
+        (major > 2 || (major == 2 && minor >= 1)))
+        return 1;
+    sdl_failed("the driver offers OpenGL %s, 2.1 is needed", version ? version : "of no version");
+    return 0;
 }
 
 static GLuint compile(GLenum kind, const char* text)
@@ -156,7 +161,7 @@ static GLuint compile(GLenum kind, const char* text)
     if (!ok) {
         char log[1024];
         gl_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        fprintf(stderr, "Torvane: shader: %s\n", log);
+        sdl_failed("the driver did not compile a shader: %s", log);
         gl_glDeleteShader(shader);
         return 0;
     }
@@ -183,7 +188,7 @@ static int build_program(void)
     if (!ok) {
         char log[1024];
         gl_glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        fprintf(stderr, "Torvane: shader program: %s\n", log);
+        sdl_failed("the driver did not link the shader program: %s", log);
         gl_glDeleteProgram(program);
         program = 0;
         return 0;
@@ -207,6 +212,12 @@ static int build_program(void)
     return 1;
 }
 
+static void delete_context(void)
+{
+    SDL_GL_DeleteContext(gl_context);
+    gl_context = nullptr;
+}
+
 static void set_picture_viewport(void)
 {
     int x, y, width, height;
@@ -219,12 +230,22 @@ int gfx_create(int full_screen)
 {
     (void)full_screen;  // the window was made full screen or not already
     create_failure = GCF_NONE;
-    if (!sdl_window || !SDL_GL_GetCurrentContext()) {
+    if (!sdl_window) {
+        sdl_failed("there is no window");
         create_failure = GCF_LIBRARY;
         return 0;
     }
+    if (!gl_context)
+        gl_context = SDL_GL_CreateContext(sdl_window);
+    if (!gl_context) {
+        sdl_failed("%s", SDL_GetError());
+        create_failure = GCF_LIBRARY;
+        return 0;
+    }
+    SDL_GL_SetSwapInterval(0);
     if (!version_enough() || !load_functions() || !build_program()) {
         create_failure = GCF_DEVICE;
+        delete_context();
         return 0;
     }
     glFrontFace(GL_CW);
@@ -264,6 +285,7 @@ void gfx_destroy(void)
     gl_glUseProgram(0);
     gl_glDeleteProgram(program);
     program = 0;
+    delete_context();
     created = 0;
 }
 
@@ -306,8 +328,42 @@ void gfx_end_scene(void)
     glFlush();
 }
 
+static uint8_t* capture_rgb;
+static int* capture_done;
+
+void gfx_capture_next_present(uint8_t* rgb, int* captured)
+{
+    capture_rgb = rgb;
+    capture_done = captured;
+}
+
+// The finished back buffer, sampled down to the 640 x 480 picture.
+static void capture_picture(void)
+{
+    int x, y, width, height;
+    sdl_picture_viewport(&x, &y, &width, &height);
+    static uint8_t shown[4096 * 4096 * 3];  // the largest picture a desktop scales to
+    if (width < SCREEN_WIDTH || height < SCREEN_HEIGHT || (size_t)width * height * 3 > sizeof shown)
+        return;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, shown);
+    float scale = (float)width / SCREEN_WIDTH;
+    for (int row = 0; row < SCREEN_HEIGHT; row++)
+        for (int column = 0; column < SCREEN_WIDTH; column++) {
+            int sx = (int)((column + 0.5f) * scale), sy = height - 1 - (int)((row + 0.5f) * scale);
+            memcpy(&capture_rgb[((size_t)row * SCREEN_WIDTH + column) * 3],
+                   &shown[((size_t)sy * width + sx) * 3], 3);
+        }
+    *capture_done = 1;
+}
+
 void gfx_present(void)
 {
+    if (capture_rgb) {
+        capture_picture();
+        capture_rgb = nullptr;
+    }
     SDL_GL_SwapWindow(sdl_window);
 }
 

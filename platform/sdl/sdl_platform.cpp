@@ -1,5 +1,7 @@
-// The real system layer on SDL2: one window with an OpenGL 2.1 context, keys and
+// The real system layer on SDL2: one window for an OpenGL 2.1 context, keys and
 // mouse by Windows virtual-key code, the clock and message boxes.
+#include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -8,7 +10,7 @@
 #include "platform/sdl/sdl_internal.h"
 
 SDL_Window* sdl_window;
-static SDL_GLContext gl_context;
+static char failure_reason[256];
 static int relative_mouse;
 // In relative mode the reported cursor is the last warp point moved by the
 // measured motion, kept in 640 x 480 pixels with its fraction.
@@ -95,12 +97,50 @@ void sdl_picture_viewport(int* x, int* y, int* width, int* height)
     *y = (drawable_height - *height) / 2;
 }
 
-int platform_open_window(int full_screen)
+void sdl_failed(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(failure_reason, sizeof failure_reason, format, args);
+    va_end(args);
+}
+
+const char* platform_failure_reason(void)
+{
+    return failure_reason;
+}
+
+// SDL falls back to its offscreen driver when there is no display: a window nobody
+// sees, which never gets the focus, so the game would wait for ever. It and the
+// dummy drivers are taken only when SDL_VIDEODRIVER asks for a driver (SDL then
+// tries only those it names).
+static int driver_shows_nothing(const char* driver)
+{
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+static int video_start(void)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "Torvane: no display: %s\n", SDL_GetError());
+        sdl_failed("no display: %s", SDL_GetError());
         return 0;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && driver_shows_nothing(driver) && !(asked && asked[0])) {
+        sdl_failed("no display: only SDL's \"%s\" video driver could start, and it shows "
+                   "nothing (SDL_VIDEODRIVER=%s asks for it anyway)", driver, driver);
+        SDL_Quit();
+        return 0;
+    }
+    return 1;
+}
+
+int platform_open_window(int full_screen)
+{
+    if (!video_start())
+        return 0;
     build_key_map();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -120,19 +160,10 @@ int platform_open_window(int full_screen)
     sdl_window = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, flags);
     if (!sdl_window) {
-        fprintf(stderr, "Torvane: window creation failed: %s\n", SDL_GetError());
+        sdl_failed("%s", SDL_GetError());
         SDL_Quit();
         return 0;
     }
-    gl_context = SDL_GL_CreateContext(sdl_window);
-    if (!gl_context) {
-        fprintf(stderr, "Torvane: OpenGL 2.1 context creation failed: %s\n", SDL_GetError());
-        SDL_DestroyWindow(sdl_window);
-        sdl_window = nullptr;
-        SDL_Quit();
-        return 0;
-    }
-    SDL_GL_SetSwapInterval(0);
     SDL_RaiseWindow(sdl_window);
     return 1;
 }
@@ -142,9 +173,7 @@ void platform_close_window(void)
     if (!sdl_window)
         return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_GL_DeleteContext(gl_context);
     SDL_DestroyWindow(sdl_window);
-    gl_context = nullptr;
     sdl_window = nullptr;
     SDL_Quit();
 }
@@ -236,28 +265,34 @@ void platform_mouse_relative(int on)
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
-uint32_t platform_clock_ms(void)
+static uint64_t monotonic_ms(void)
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint32_t ms = (uint32_t)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
+    return (uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u;
+}
+
+uint32_t platform_clock_ms(void)
+{
+    uint32_t ms = (uint32_t)monotonic_ms();
     return ms ? ms : 1;
 }
 
-void platform_sleep_ms(uint32_t milliseconds)
+void platform_wait_until(uint32_t clock_ms)
 {
-    timespec wait = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
-    nanosleep(&wait, nullptr);
-}
-
-void platform_spin_until(uint32_t clock_ms)
-{
-    while ((int32_t)(clock_ms - platform_clock_ms()) > 0) {
+    // The deadline on the monotonic clock itself, whose milliseconds the game's clock
+    // counts (truncated to 32 bits), so that the sleep ends as the clock reaches it.
+    uint64_t now_ms = monotonic_ms();
+    int32_t left = (int32_t)(clock_ms - (uint32_t)now_ms);
+    if (left <= 0)
+        return;
+    uint64_t deadline_ms = now_ms + (uint64_t)left;
+    timespec deadline = {(time_t)(deadline_ms / 1000u), (long)(deadline_ms % 1000u) * 1000000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 
 void platform_message_box(const char* caption, const char* text)
 {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-        fprintf(stderr, "%s: %s\n", caption, text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "humans/human.h"
 #include "objects/article.h"
 #include "objects/bullet.h"
@@ -9,9 +11,13 @@
 #include "objects/grenade.h"
 #include "objects/item.h"
 #include "objects/noise.h"
+#include "objects/sound.h"
 #include "objects/wall_mark.h"
+#include "platform/gfx.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_gfx.h"
+#include "platform/platform.h"
+#include "render/device.h"
 #include "shell/config.h"
 #include "shell/objectives.h"
 #include "shell/random.h"
@@ -29,7 +35,8 @@ void world_clear(void)
 {
     block_release();
     block_count = 0;
-    memset(block_cell_counts, 0, sizeof block_cell_counts);  // the queries walk the cells
+    // The queries walk the cell lists, not block_count: an earlier map would linger.
+    memset(block_cell_counts, 0, sizeof block_cell_counts);
     human_clear();
     memset(slide_timer, 0, sizeof slide_timer);
     bullet_clear();
@@ -64,6 +71,83 @@ void WorldFixture::SetUp()
 void WorldFixture::TearDown()
 {
     block_release();
+    if (drawing) {
+        gfx_end_scene();
+        EXPECT_EQ(headless_gfx_errors, 0);
+        release_models();
+        for (int slot = 0; slot < TEXTURE_SLOT_COUNT; slot++)
+            texture_release(slot);
+        gfx_destroy();
+    }
+    if (sound_probe) {
+        sound_library_free();
+        sound_set_library_path(nullptr);
+        platform_library_close(sound_probe);
+    }
+}
+
+void WorldFixture::record_sounds(const char* probe_path)
+{
+    sound_probe = platform_library_open(probe_path);
+    ASSERT_NE(sound_probe, nullptr);
+    sound_log = (ProbeLog*)platform_library_symbol(sound_probe, "probe_log");
+    ASSERT_NE(sound_log, nullptr);
+    memset(sound_log, 0, sizeof *sound_log);
+    config.sound_on = 1;
+    sound_set_library_path(probe_path);
+    ASSERT_EQ(sound_library_load(), 1);
+}
+
+std::vector<ProbeCall> WorldFixture::sounds_played(void) const
+{
+    std::vector<ProbeCall> played;
+    int recorded = sound_log ? std::min(sound_log->call_count, (int)PROBE_CALL_MAX) : 0;
+    for (int i = 0; i < recorded; i++)
+        if (strcmp(sound_log->calls[i].function, "DSplay") == 0)
+            played.push_back(sound_log->calls[i]);
+    return played;
+}
+
+std::vector<int> WorldFixture::volumes_played(int slot) const
+{
+    std::vector<int> volumes;
+    for (const ProbeCall& call : sounds_played())
+        if (call.slot == slot)
+            volumes.push_back(call.volume);
+    return volumes;
+}
+
+void WorldFixture::expect_model_drawn(const HeadlessDraw& draw, int texture_slot, int model)
+{
+    EXPECT_EQ(draw.kind, HD_VBUFFER);
+    EXPECT_EQ(draw.texture, texture_slots[texture_slot]);
+    EXPECT_EQ(draw.buffer, models[model].vbuffer);
+}
+
+Vec3 WorldFixture::drawn_point(const HeadlessDraw& draw, float x, float y, float z)
+{
+    float out[3];
+    gfx_matrix_transform_point(draw.transforms[GT_WORLD], x, y, z, out);
+    return {out[0], out[1], out[2]};
+}
+
+void WorldFixture::start_drawing(std::initializer_list<int> texture_slots_used,
+                                 std::initializer_list<int> models_used)
+{
+    ASSERT_EQ(gfx_create(0), 1);
+    drawing = 1;
+    const uint32_t white = 0xffffffff;
+    for (int slot : texture_slots_used) {
+        texture_release(slot);
+        texture_slots[slot] = gfx_texture_create(1, 1, 1, &white);
+    }
+    const std::string path = fixture_write(folder + "triangle.x",
+        "xof 0303txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n");
+    for (int model : models_used) {
+        load_model(path.c_str(), model, MODEL_VERTEX_FORMAT);
+        ASSERT_EQ(models[model].mesh.vertex_count, 3);
+    }
+    gfx_begin_scene();
 }
 
 void WorldFixture::load_map(const std::vector<Block>& boxes)

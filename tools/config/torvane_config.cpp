@@ -97,15 +97,11 @@ static int apply_setting(uint8_t bytes[CONFIG_SIZE], const char* name, const cha
 
 static int read_settings(const char* path, uint8_t bytes[CONFIG_SIZE])
 {
-    FILE* file = fopen(path, "rb");
-    if (!file) {
-        fprintf(stderr, "torvane-config: cannot open %s: %s\n", path, strerror(errno));
+    // As in the game: a short file leaves the missing bytes 0, a folder is refused.
+    if (!config_file_read(path, bytes)) {
+        fprintf(stderr, "torvane-config: cannot read %s: %s\n", path, strerror(errno));
         return 0;
     }
-    // As in the game: a short file leaves the missing bytes 0.
-    memset(bytes, 0, CONFIG_SIZE);
-    fread(bytes, 1, CONFIG_SIZE, file);
-    fclose(file);
     return 1;
 }
 

@@ -10,3 +10,4 @@ void world_textures_write(void);   // map textures and the five skies
 void pictures_write(void);         // effect sprites, scope, title and briefing pictures
 void atlas_write(void);            // the character atlas char.dds
 void sounds_write(void);           // the fourteen sounds (content/sounds.txt)
+void demo_missions_write(void);    // the yard map and mission of the opening and menu demos

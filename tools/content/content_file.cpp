@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 static std::string output_folder = ".";
@@ -76,6 +77,11 @@ void bytes_put_u32(std::vector<uint8_t>* bytes, uint32_t value)
 {
     bytes_put_u16(bytes, value & 0xffff);
     bytes_put_u16(bytes, value >> 16);
+}
+
+int source_exists(const std::string& name)
+{
+    return access((source_folder + "/" + name).c_str(), F_OK) == 0;
 }
 
 Source source_read(const char* name)

@@ -31,6 +31,8 @@ struct Source {
     std::vector<SourceLine> lines;
 };
 
+// 1 when content/NAME exists.
+int source_exists(const std::string& name);
 // Reads content/NAME; a missing file fails.
 Source source_read(const char* name);
 // Fails naming the file and line.

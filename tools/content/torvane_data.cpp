@@ -26,5 +26,6 @@ int main(int argc, char** argv)
     pictures_write();
     atlas_write();
     sounds_write();
+    demo_missions_write();
     return 0;
 }
