@@ -462,14 +462,21 @@ void block_grid_strip(const Vec3& a, const Vec3& b, float room, int rows[BLOCK_G
         }
         return;
     }
+    // On the line, z at each column boundary, taken room further either way in x: the
+    // rows of a column lie between those of its two boundaries, grown by room.
     float slope = (b.z - a.z) / across_x, width = 1 / block_grid.x_scale;
+    float spread = fabsf(slope) * room + room;
+    int low_row = block_grid_row(block_max(z0, a.z + (x0 - a.x) * slope - spread));
+    int high_row = block_grid_row(block_min(z1, a.z + (x0 - a.x) * slope + spread));
     for (int column = *first; column <= *last; column++) {
-        // The column's stretch of x, grown by room, on the segment's line.
-        float left = column == *first ? x0 : block_grid.x0 + column * width - room;
-        float right = column == *last ? x1 : block_grid.x0 + (column + 1) * width + room;
-        float z_left = a.z + (left - a.x) * slope, z_right = a.z + (right - a.x) * slope;
-        rows[column][0] = block_grid_row(block_max(z0, block_min(z_left, z_right) - room));
-        rows[column][1] = block_grid_row(block_min(z1, block_max(z_left, z_right) + room));
+        float right = column == *last ? x1 : block_grid.x0 + (column + 1) * width;
+        float z_right = a.z + (right - a.x) * slope;
+        int next_low = block_grid_row(block_max(z0, z_right - spread));
+        int next_high = block_grid_row(block_min(z1, z_right + spread));
+        rows[column][0] = low_row < next_low ? low_row : next_low;
+        rows[column][1] = high_row > next_high ? high_row : next_high;
+        low_row = next_low;
+        high_row = next_high;
     }
 }
 

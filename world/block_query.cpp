@@ -233,16 +233,20 @@ static int passes_near_normal_line(int face, const Vec3& a, const Vec3& b, float
 }
 
 // Whether a point within reach of the segment may lie in the box: whether the segment
-// meets the box grown by reach. The crossing of a line is worked out in double
-// precision, whose rounding is far below the reach.
-static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const BlockBounds& box)
+// meets the box grown by reach. The span is the segment's own box grown by reach; a
+// segment longer than a unit is then followed through the box, in double precision,
+// whose rounding is far below the reach.
+static int segment_meets_box(const Vec3& a, const Vec3& b, float reach, const BlockBounds& span,
+                             const BlockBounds& box)
 {
+    if (span.high.y < box.low.y || span.low.y > box.high.y || span.high.x < box.low.x ||
+        span.low.x > box.high.x || span.high.z < box.low.z || span.low.z > box.high.z)
+        return 0;
+    if (span.high.x - span.low.x + span.high.y - span.low.y + span.high.z - span.low.z < 1)
+        return 1;
     const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
     const float low[3] = {box.low.x - reach, box.low.y - reach, box.low.z - reach};
     const float high[3] = {box.high.x + reach, box.high.y + reach, box.high.z + reach};
-    for (int i = 0; i < 3; i++)
-        if (block_max(from[i], to[i]) < low[i] || block_min(from[i], to[i]) > high[i])
-            return 0;
     double enter = 0, leave = 1;
     for (int i = 0; i < 3; i++) {
         double along = (double)to[i] - from[i];
@@ -305,6 +309,8 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     // lies between the ends, within rounding: within this reach of the segment.
     float reach = 0.002f + 1e-5f * (block_max(block_max(fabsf(a.x), fabsf(a.y)), fabsf(a.z)) +
                                     block_max(block_max(fabsf(b.x), fabsf(b.y)), fabsf(b.z)));
+    const BlockBounds span = {{block_min(a.x, b.x) - reach, block_min(a.y, b.y) - reach, block_min(a.z, b.z) - reach},
+                              {block_max(a.x, b.x) + reach, block_max(a.y, b.y) + reach, block_max(a.z, b.z) + reach}};
     uint64_t near[BLOCK_MASK_WORDS];
     segment_grid_blocks(a, b, reach, near);
     for (int w = 0; w < BLOCK_MASK_WORDS; w++)
@@ -319,7 +325,7 @@ static int segment_search(const Vec3& a, const Vec3& b, int first_only, Vec3* hi
     Vec3 best_hit = {};
     for (int block = mask_next(near); block >= 0; block = mask_next(near)) {
         // A block with open rays is left to the plane distances below.
-        if (!block_open_rays[block] && !segment_meets_box(a, b, reach, block_bounds[block]))
+        if (!block_open_rays[block] && !segment_meets_box(a, b, reach, span, block_bounds[block]))
             continue;
         if (!measured) {
             Vec3 travel = vec3_sub(b, a);
