@@ -1,5 +1,7 @@
 // The collision queries on a full 160-block map, one call per iteration: they are
 // the inner loop of every play frame (people, bullets, sight lines, the camera).
+// The second map is the same with two crates in three made slopes: ramps and the map
+// tool's wedges, whose slanted faces the queries treat apart.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-enum { QUERY_COUNT = 1024 };
+enum { QUERY_COUNT = 1024, TOWN = 0, SLOPES = 1 };
 
 float uniform(float low, float high)
 {
@@ -24,16 +26,38 @@ float uniform(float low, float high)
 Vec3 points[QUERY_COUNT];  // where people stand and look
 Vec3 moves[QUERY_COUNT];   // a frame's move from each point
 
-// Loads the map and draws the query points, once for all benchmarks.
-void setup(void)
+// The crates of the town (blocks 100 on) turned into slopes rising toward +x: a ramp
+// whose low side's top drops to a third of the height, or a wedge whose low side's
+// top corners move down the slope to its middle.
+std::vector<Block> town_with_slopes(void)
 {
-    static int done;
-    if (done)
+    std::vector<Block> map = block_fixture_town();
+    for (size_t i = 100; i < map.size(); i++) {
+        Block& block = map[i];
+        float bottom = block.y[4], top = block.y[0];
+        if (i % 3 == 0) {
+            block.y[0] = block.y[3] = bottom + (top - bottom) / 3;
+        } else if (i % 3 == 1) {
+            for (int corner : {0, 3}) {
+                block.y[corner] = (bottom + top) / 2;
+                block.x[corner] = (block.x[0] + block.x[1]) / 2;
+            }
+        }
+    }
+    return map;
+}
+
+// Loads the map and draws the query points, the same for every benchmark.
+void setup(int map)
+{
+    static int loaded = -1;
+    if (loaded == map)
         return;
-    done = 1;
+    loaded = map;
     std::string folder = "/tmp/torvane-block-bench-" + std::to_string(getpid()) + "/";
     std::string make = "mkdir -p '" + folder + "'";
-    if (system(make.c_str()) != 0 || !block_fixture_load(folder, block_fixture_town()))
+    if (system(make.c_str()) != 0 ||
+        !block_fixture_load(folder, map == TOWN ? block_fixture_town() : town_with_slopes()))
         abort();
     random_seed(2);
     for (int i = 0; i < QUERY_COUNT; i++) {
@@ -42,38 +66,68 @@ void setup(void)
     }
 }
 
+// range(0): the map.
 void BM_block_point_inside(benchmark::State& state)
 {
-    setup();
+    setup(state.range(0));
     int i = 0;
     for (auto _ : state) {
         const Vec3& p = points[i++ % QUERY_COUNT];
         benchmark::DoNotOptimize(block_point_inside(p.x, p.y, p.z));
     }
 }
-BENCHMARK(BM_block_point_inside);
+BENCHMARK(BM_block_point_inside)->Arg(TOWN)->Arg(SLOPES);
 
-// range(0): segment length in world units; 0.25 is a bullet step, 20 a sight line.
+// A tracked body point after a frame's move, with its own cache slot.
+void BM_block_find_containing(benchmark::State& state)
+{
+    setup(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        int k = i++ % QUERY_COUNT;
+        Vec3 p = vec3_add(points[k], moves[k]);
+        benchmark::DoNotOptimize(block_find_containing(p.x, p.y + 1, p.z, k % BLOCK_CACHE_SLOTS, nullptr));
+    }
+}
+BENCHMARK(BM_block_find_containing)->Arg(TOWN)->Arg(SLOPES);
+
+// The segment from a point along its move: range(0) is its length in hundredths of a
+// unit (25 a bullet step, 2000 a sight line), range(1) the map.
+Vec3 segment_end(int i, float length)
+{
+    Vec3 direction = moves[i % QUERY_COUNT];
+    vec3_normalize(direction);
+    return vec3_add(points[i % QUERY_COUNT], vec3_scale(direction, length));
+}
+
 void BM_block_segment_blocked(benchmark::State& state)
 {
-    setup();
+    setup(state.range(1));
     const float length = state.range(0) / 100.0f;
     int i = 0;
     for (auto _ : state) {
-        const Vec3& a = points[i % QUERY_COUNT];
-        Vec3 direction = moves[i % QUERY_COUNT];
-        vec3_normalize(direction);
-        Vec3 b = vec3_add(a, vec3_scale(direction, length));
-        i++;
-        benchmark::DoNotOptimize(block_segment_blocked(a, b));
+        Vec3 b = segment_end(i, length);
+        benchmark::DoNotOptimize(block_segment_blocked(points[i++ % QUERY_COUNT], b));
     }
 }
-BENCHMARK(BM_block_segment_blocked)->Arg(25)->Arg(2000);
+BENCHMARK(BM_block_segment_blocked)->Args({25, TOWN})->Args({2000, TOWN})->Args({25, SLOPES})->Args({2000, SLOPES});
+
+void BM_block_segment_hit(benchmark::State& state)
+{
+    setup(state.range(1));
+    const float length = state.range(0) / 100.0f;
+    int i = 0;
+    for (auto _ : state) {
+        Vec3 b = segment_end(i, length), hit;
+        benchmark::DoNotOptimize(block_segment_hit(points[i++ % QUERY_COUNT], b, &hit));
+    }
+}
+BENCHMARK(BM_block_segment_hit)->Args({25, TOWN})->Args({2000, TOWN})->Args({25, SLOPES})->Args({2000, SLOPES});
 
 // One person's body point after a frame's move, with its own cache slot.
 void BM_block_slide(benchmark::State& state)
 {
-    setup();
+    setup(state.range(0));
     int i = 0;
     for (auto _ : state) {
         int k = i++ % QUERY_COUNT;
@@ -83,6 +137,6 @@ void BM_block_slide(benchmark::State& state)
         benchmark::DoNotOptimize(x);
     }
 }
-BENCHMARK(BM_block_slide);
+BENCHMARK(BM_block_slide)->Arg(TOWN)->Arg(SLOPES);
 
 }  // namespace

@@ -79,20 +79,24 @@ TEST_F(BlockQueryTest, BlockWithAFaceWithoutNormalHoldsNoPoint)
     EXPECT_EQ(block_point_inside(5, 5, 5), 0);
 }
 
+// The block turned about an axis through the origin.
+Block turn(Block block, Vec3 axis, float angle)
+{
+    vec3_normalize(axis);
+    for (int corner = 0; corner < 8; corner++) {
+        Vec3 p = {block.x[corner], block.y[corner], block.z[corner]};
+        vec3_rotate_axis(p, axis, angle);
+        block.x[corner] = p.x;
+        block.y[corner] = p.y;
+        block.z[corner] = p.z;
+    }
+    return block;
+}
+
 // A box turned about a slanted axis, so that no face plane lies along an axis.
 Block turned_box(void)
 {
-    Block turned = box(-3, -2, -4, 3, 2, 4);
-    Vec3 axis = {1, 2, 3};
-    vec3_normalize(axis);
-    for (int corner = 0; corner < 8; corner++) {
-        Vec3 p = {turned.x[corner], turned.y[corner], turned.z[corner]};
-        vec3_rotate_axis(p, axis, 0.7f);
-        turned.x[corner] = p.x;
-        turned.y[corner] = p.y;
-        turned.z[corner] = p.z;
-    }
-    return turned;
+    return turn(box(-3, -2, -4, 3, 2, 4), {1, 2, 3}, 0.7f);
 }
 
 // The queries skip most arithmetic far from a face; this checks them against the
@@ -137,16 +141,21 @@ TEST_F(BlockQueryTest, InsideTestAgreesWithTheAngleDefinitionNearEveryFace)
 }
 
 // The plain walk: every block that passes the band masks, every face, the angle
-// test as defined. The queries' shortcuts (cell lists, skipping blocks and faces
-// whose planes both ends lie in front of) must give exactly its answers.
+// test as defined. The queries' shortcuts (cell lists, the grid, each block's bounds,
+// skipping blocks and faces whose planes both ends lie in front of) must give
+// exactly its answers.
+int behind_by_definition(int face, const Vec3& p)
+{
+    Vec3 way = vec3_sub(block_face_centres[face], p);
+    vec3_normalize(way);
+    return vec3_angle(way, block_face_normals[face]) <= 1.570796f;
+}
+
 int inside_by_definition(int block, const Vec3& p)
 {
-    for (int f = 0; f < 6; f++) {
-        Vec3 way = vec3_sub(block_face_centres[block * 6 + f], p);
-        vec3_normalize(way);
-        if (vec3_angle(way, block_face_normals[block * 6 + f]) > 1.570796f)
+    for (int f = 0; f < 6; f++)
+        if (!behind_by_definition(block * 6 + f, p))
             return 0;
-    }
     return 1;
 }
 
@@ -601,6 +610,639 @@ TEST_F(BlockQueryTest, SlideIntoAnotherBlockGoesBackButModeTwoKeepsTheMovedHeigh
         EXPECT_EQ(z, old.z);
         EXPECT_EQ(y, mode == 2 ? 5.1f : old.y);  // mode 1: 5 is not above 5.1
     }
+}
+
+
+int point_inside_by_definition(const Vec3& p)
+{
+    for (int block = 0; block < block_count; block++)
+        if (passes_bands(block, p) && inside_by_definition(block, p))
+            return 1;
+    return 0;
+}
+
+// block_find_containing's plain walk on a copy of the slot's cache bytes.
+int find_containing_by_definition(const Vec3& p, uint8_t cache[BLOCK_MAX], int* face)
+{
+    int found = -1;
+    for (int block = 0; block < block_count; block++) {
+        if (!passes_bands(block, p))
+            continue;
+        int inside = 1;
+        for (int k = 0; k < 6 && inside; k++) {
+            int f = (cache[block] + k) % 6;
+            if (!behind_by_definition(block * 6 + f, p)) {
+                cache[block] = (uint8_t)f;
+                inside = 0;
+            }
+        }
+        if (inside)
+            found = block;
+    }
+    if (found >= 0)
+        *face = cache[found];
+    return found;
+}
+
+// Whether both point queries give the plain walk's answers, and the slot's cache
+// bytes for every block end as the plain walk leaves them; counts the points inside.
+::testing::AssertionResult point_agrees_with_plain_walk(const Vec3& p, int slot, int* inside)
+{
+    uint8_t expected_cache[BLOCK_MAX];
+    for (int block = 0; block < BLOCK_MAX; block++)
+        expected_cache[block] = block_face_cache[block][slot];
+    int expected_face = -1, face = -1;
+    int expected = find_containing_by_definition(p, expected_cache, &expected_face);
+    int found = block_find_containing(p.x, p.y, p.z, slot, &face);
+    int expected_inside = point_inside_by_definition(p);
+    int in = block_point_inside(p.x, p.y, p.z);
+    *inside += expected_inside;
+    if (found != expected || face != expected_face || in != expected_inside)
+        return ::testing::AssertionFailure()
+               << "at " << p.x << " " << p.y << " " << p.z << " the plain walk finds block " << expected
+               << " face " << expected_face << " inside " << expected_inside << ", the queries " << found
+               << " face " << face << " inside " << in;
+    for (int block = 0; block < BLOCK_MAX; block++)
+        if (block_face_cache[block][slot] != expected_cache[block])
+            return ::testing::AssertionFailure() << "block " << block << " caches face "
+                                                 << (int)block_face_cache[block][slot] << ", the plain walk "
+                                                 << (int)expected_cache[block];
+    return ::testing::AssertionSuccess();
+}
+
+// Blocks given by their corners in world units: corners 0-3 around the top, 4 + k
+// below k.
+Block corner_block(const Vec3 corners[8])
+{
+    Block block = box(0, 0, 0, 1, 1, 1);
+    for (int k = 0; k < 8; k++) {
+        block.x[k] = corners[k].x * 10;
+        block.y[k] = corners[k].y * 10;
+        block.z[k] = corners[k].z * 10;
+    }
+    return block;
+}
+
+Vec3 corner_of(const Block& block, int k)
+{
+    return {block.x[k] * 0.1f, block.y[k] * 0.1f, block.z[k] * 0.1f};
+}
+
+Block moved(Block block, const Vec3& by)
+{
+    for (int k = 0; k < 8; k++) {
+        block.x[k] += by.x * 10;
+        block.y[k] += by.y * 10;
+        block.z[k] += by.z * 10;
+    }
+    return block;
+}
+
+// A slope rising toward +x over the box, its low side's top corners lowered to low:
+// the top is slanted, the sides square to the axes.
+Block ramp(float x0, float y0, float z0, float x1, float y1, float z1, float low)
+{
+    Block block = box(x0, y0, z0, x1, y1, z1);
+    block.y[0] = block.y[3] = low * 10;
+    return block;
+}
+
+// A slope from the ground at the low x side up to the top, as the map tool makes it:
+// the low side's top corners move down the slope to its middle, so that the top and
+// the low side are the two halves of one slanted plane.
+Block wedge(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    Block block = box(x0, y0, z0, x1, y1, z1);
+    for (int corner : {0, 3}) {
+        block.y[corner] = (y0 + y1) * 5;
+        block.x[corner] = (x0 + x1) * 5;
+    }
+    return block;
+}
+
+// Good blocks and blocks a bad file may hold, each with its name.
+struct ZooBlock {
+    const char* name;
+    Block block;
+};
+
+std::vector<ZooBlock> block_zoo(void)
+{
+    std::vector<ZooBlock> zoo = {
+        {"box", box(0, 0, 0, 4, 3, 5)},
+        {"box with its top centre at the origin", box(-2, -3, -2, 2, 0, 2)},
+        {"turned box", turned_box()},
+        {"ramp", ramp(0, 0, 0, 6, 3, 4, 1)},
+        {"wedge", wedge(0, 0, 0, 6, 2, 4)},
+        {"steep wedge turned about y", turn(wedge(-1, 0, -2, 1, 5, 2), {0, 1, 0}, 0.4f)},
+        {"ramp tilted every way", turn(ramp(-3, -1, -2, 3, 2, 2, -0.5f), {1, 0.3f, 0.2f}, 0.25f)},
+        {"nearly flat ramp", ramp(0, 0, 0, 8, 1, 8, 0.97f)},
+        {"sliver", box(0, 0, 0, 5, 0.001f, 5)},
+        {"flat", box(0, 1, 0, 4, 1, 4)},
+        {"far away", box(2000, 0, -2000, 2004, 3, -1996)},
+    };
+    Block pinched = box(0, 0, 0, 4, 4, 4);
+    pinched.x[2] = pinched.x[3];  // a face without a normal
+    pinched.z[2] = pinched.z[3];
+    zoo.push_back({"pinched", pinched});
+    Vec3 point[8];
+    for (Vec3& corner : point)
+        corner = {1, 2, 3};
+    zoo.push_back({"one point", corner_block(point)});
+    zoo.push_back({"inside out", box(0, 3, 0, 4, 0, 5)});
+    Block bowtie = box(0, 0, 0, 4, 3, 4);
+    std::swap(bowtie.x[0], bowtie.x[1]);  // the top crosses itself
+    zoo.push_back({"bowtie", bowtie});
+    Block twisted = box(0, 0, 0, 4, 3, 4);
+    for (int k = 4; k < 8; k++)
+        twisted.x[k] = 40 - twisted.x[k];  // the bottom mirrored: its normal points up
+    zoo.push_back({"twisted", twisted});
+    Block dented = box(0, 0, 0, 4, 3, 4);
+    dented.y[1] = 5;  // a top corner pulled up past the others: faces bent, not plane
+    dented.x[6] = 20;
+    zoo.push_back({"dented", dented});
+    random_seed(11);
+    for (int i = 0; i < 6; i++) {
+        Vec3 corners[8];
+        for (Vec3& corner : corners)
+            corner = {random_next() % 400 * 0.01f, random_next() % 400 * 0.01f, random_next() % 400 * 0.01f};
+        zoo.push_back({"random corners", corner_block(corners)});
+    }
+    return zoo;
+}
+
+float random_unit(void)
+{
+    return random_next() / 32767.0f * 2 - 1;
+}
+
+Vec3 random_direction(void)
+{
+    Vec3 direction = {random_unit(), random_unit(), random_unit()};
+    vec3_normalize(direction);
+    return direction;
+}
+
+// A point where the shortcuts' margins matter: near a face, an edge or a corner of the
+// block, far out on a face's normal line (where rounding may pass it), or anywhere
+// around the block.
+Vec3 point_near(int block)
+{
+    const Block& b = blocks[block];
+    int f = random_next() % 6, face = block * 6 + f;
+    const Vec3& centre = block_face_centres[face];
+    const Vec3& n = block_face_normals[face];
+    Vec3 corner = corner_of(b, random_next() % 8), other = corner_of(b, random_next() % 8);
+    // The smallest offsets leave the length of the way to a centre at the origin to
+    // underflow.
+    const float offsets[] = {0, 4.58e-23f, 1e-20f, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.003f, -0.003f, 3};
+    const float jitters[] = {0, 1e-6f, 1e-4f, 0.01f, 0.3f};
+    const float distances[] = {2, 7, 30, 150, 700, 3000};
+    const float spreads[] = {0, 1e-6f, 1e-4f, 1e-3f, 3e-3f};
+    switch (random_next() % 5) {
+    case 0: {
+        Vec3 across = vec3_cross(n, random_direction());
+        float sideways = random_next() % 4 ? 4 * random_unit() : 0;
+        return vec3_add(vec3_add(centre, vec3_scale(across, sideways)),
+                        vec3_scale(n, offsets[random_next() % 10]));
+    }
+    case 1:
+        return vec3_add(corner, vec3_scale(random_direction(), jitters[random_next() % 5]));
+    case 2: {
+        float t = random_unit() * 0.7f + 0.5f;
+        Vec3 on_edge = vec3_add(corner, vec3_scale(vec3_sub(other, corner), t));
+        return vec3_add(on_edge, vec3_scale(random_direction(), jitters[random_next() % 5]));
+    }
+    case 3: {
+        // Rounding passes points up to about 5.5e-4 radians off a slanted face's normal
+        // line.
+        float distance = distances[random_next() % 6];
+        float spread = random_next() % 2 ? spreads[random_next() % 5] : 8e-4f * random_next() / 32767.0f;
+        Vec3 out = vec3_add(centre, vec3_scale(n, distance));
+        return vec3_add(out, vec3_scale(random_direction(), distance * spread));
+    }
+    default:
+        return vec3_add(corner, vec3_scale(random_direction(), 6 * random_unit()));
+    }
+}
+
+// The other face of the block that holds the edge from corner slot k of face f to the
+// next slot.
+int face_across_edge(int f, int k)
+{
+    int c0 = block_face_corners[f][k], c1 = block_face_corners[f][(k + 1) % 4];
+    for (int g = 0; g < 6; g++) {
+        if (g == f)
+            continue;
+        int shared = 0;
+        for (int slot = 0; slot < 4; slot++)
+            shared += block_face_corners[g][slot] == c0 || block_face_corners[g][slot] == c1;
+        if (shared == 2)
+            return g;
+    }
+    return f;
+}
+
+// A segment that ends just outside a face f near its edge with face g, coming in
+// steeply across g's plane: its crossing there lies up to a thousandth of a unit
+// outside the block, and a thousandth further on may be inside.
+void segment_into_edge(int block, Vec3* a, Vec3* b)
+{
+    int f = random_next() % 6, k = random_next() % 4;
+    int g = face_across_edge(f, k);
+    const Block& corners = blocks[block];
+    Vec3 c0 = corner_of(corners, block_face_corners[f][k]);
+    Vec3 c1 = corner_of(corners, block_face_corners[f][(k + 1) % 4]);
+    Vec3 on_edge = vec3_add(c0, vec3_scale(vec3_sub(c1, c0), random_next() / 32767.0f));
+    const Vec3& nf = block_face_normals[block * 6 + f];
+    const Vec3& ng = block_face_normals[block * 6 + g];
+    float out = 0.0012f * random_next() / 32767.0f, in = 0.0004f * random_next() / 32767.0f;
+    *b = vec3_sub(vec3_add(on_edge, vec3_scale(nf, out)), vec3_scale(ng, in));
+    Vec3 way = vec3_sub(vec3_scale(nf, -1), vec3_scale(ng, 0.1f + random_next() / 32767.0f));
+    vec3_normalize(way);
+    *a = vec3_sub(*b, vec3_scale(way, 0.01f + random_next() % 3));
+}
+
+// A segment from near the block: to another point near it, a bullet's step, a sight
+// line, straight in along a face's normal line from far out, or into an edge.
+void segment_near(int block, Vec3* a, Vec3* b)
+{
+    *a = point_near(block);
+    const float lengths[] = {0, 1e-4f, 0.01f, 0.25f, 2, 30, 60};
+    switch (random_next() % 5) {
+    case 0:
+        *b = point_near(block);
+        break;
+    case 1: {
+        int face = block * 6 + random_next() % 6;
+        const Vec3& n = block_face_normals[face];
+        *a = vec3_add(block_face_centres[face], vec3_scale(n, 50 * (random_unit() + 1.001f)));
+        *a = vec3_add(*a, vec3_scale(random_direction(), 1e-4f * (random_next() % 3)));
+        *b = vec3_sub(block_face_centres[face], vec3_scale(n, random_unit() + 1));
+        break;
+    }
+    case 2:
+        segment_into_edge(block, a, b);
+        break;
+    default:
+        *b = vec3_add(*a, vec3_scale(random_direction(), lengths[random_next() % 7]));
+    }
+}
+
+// Random points and segments near every block of the map, each point tracked in one
+// of a few cache slots whose bytes start anywhere, also beyond 5. Counts the points
+// inside and the segments that hit.
+void compare_near_every_block(int per_block, int* inside, int* hits)
+{
+    const int slots[] = {0, 123, 799};
+    for (int slot : slots)
+        for (int block = 0; block < BLOCK_MAX; block++)
+            block_face_cache[block][slot] = (uint8_t)(random_next() % 7);
+    for (int block = 0; block < block_count; block++) {
+        for (int i = 0; i < per_block; i++) {
+            Vec3 p = point_near(block);
+            ASSERT_TRUE(point_agrees_with_plain_walk(p, slots[i % 3], inside)) << "block " << block << ", " << i;
+            Vec3 a, b;
+            segment_near(block, &a, &b);
+            ASSERT_TRUE(agrees_with_plain_walk(a, b, hits)) << "block " << block << ", " << i;
+        }
+    }
+}
+
+TEST_F(BlockQueryTest, EveryQueryAgreesWithThePlainWalkOnGoodAndBadBlocks)
+{
+    std::vector<ZooBlock> zoo = block_zoo();
+    std::vector<Block> map;
+    for (size_t i = 0; i < zoo.size(); i++)
+        map.push_back(moved(zoo[i].block, {(i % 5) * 16.0f - 32, 0, (i / 5) * 16.0f - 32}));
+    load(map);
+    // The zoo holds blocks of every kind of bounds: finite, with open rays along the
+    // normal lines of slanted faces, unbounded and holding nothing.
+    int open = 0, unbounded = 0, empty = 0;
+    for (int b = 0; b < block_count; b++) {
+        open += block_open_rays[b] != 0;
+        unbounded += block_bounds[b].high.y == INFINITY;
+        empty += block_bounds[b].low.y > block_bounds[b].high.y;
+    }
+    EXPECT_GE(open, 3);
+    EXPECT_GE(unbounded, 1);
+    EXPECT_GE(empty, 3);
+    random_seed(12);
+    int inside = 0, hits = 0;
+    compare_near_every_block(1500, &inside, &hits);
+    EXPECT_GT(inside, 2000);
+    EXPECT_GT(hits, 5000);
+}
+
+TEST_F(BlockQueryTest, EveryQueryAgreesWithThePlainWalkOnBlocksInOnePlace)
+{
+    // Overlapping blocks: which one holds a point is decided by block order, and a
+    // segment passes through many.
+    std::vector<Block> map;
+    for (const ZooBlock& z : block_zoo())
+        map.push_back(z.block);
+    load(map);
+    random_seed(13);
+    int inside = 0, hits = 0;
+    compare_near_every_block(800, &inside, &hits);
+    EXPECT_GT(inside, 2000);
+    EXPECT_GT(hits, 5000);
+}
+
+TEST_F(BlockQueryTest, EachBlockAloneAgreesWithThePlainWalk)
+{
+    // Alone, a block decides the band limits and the grid all by itself.
+    random_seed(14);
+    int inside = 0, hits = 0;
+    for (const ZooBlock& z : block_zoo()) {
+        SCOPED_TRACE(z.name);
+        load({z.block});
+        compare_near_every_block(400, &inside, &hits);
+    }
+    EXPECT_GT(inside, 300);
+    EXPECT_GT(hits, 1000);
+}
+
+TEST_F(BlockQueryTest, EveryQueryAgreesWithThePlainWalkOnMapsOfRandomBlocks)
+{
+    // Boxes with their corners pushed about, some a little (bent faces), some wildly.
+    random_seed(20);
+    int inside = 0, hits = 0;
+    for (int map = 0; map < 4; map++) {
+        std::vector<Block> blocks_of_map;
+        for (int i = 0; i < 40; i++) {
+            float x = random_next() % 60 - 30.0f, z = random_next() % 60 - 30.0f;
+            Block block = box(x, 0, z, x + 1 + random_next() % 6, 1 + random_next() % 4, z + 1 + random_next() % 6);
+            float push = i % 4 == 0 ? 30 : i % 4 == 1 ? 3 : 0;  // file units
+            for (int k = 0; k < 8; k++) {
+                block.x[k] += push * random_unit();
+                block.y[k] += push * random_unit();
+                block.z[k] += push * random_unit();
+            }
+            blocks_of_map.push_back(i % 4 == 3 ? turn(block, random_direction(), random_unit()) : block);
+        }
+        load(blocks_of_map);
+        compare_near_every_block(150, &inside, &hits);
+    }
+    EXPECT_GT(inside, 2000);
+    EXPECT_GT(hits, 3000);
+}
+
+// People walking about a full map: each tracks its body points in its own cache
+// slots, as block_slide does, looks along sight lines and fires bullets in steps.
+TEST_F(BlockQueryTest, TrackedPointsSightLinesAndBulletsAgreeWithThePlainWalkOnAFullMap)
+{
+    load(block_fixture_town());
+    random_seed(15);
+    auto uniform = [](float low, float high) { return low + (high - low) * (random_next() / 32767.0f); };
+    int inside = 0, hits = 0;
+    for (int person = 0; person < 40; person++) {
+        Vec3 p = {uniform(-48, 48), uniform(-0.2f, 2), uniform(-48, 48)};
+        for (int frame = 0; frame < 60; frame++) {
+            p = vec3_add(p, {uniform(-0.3f, 0.3f), uniform(-0.1f, 0.1f), uniform(-0.3f, 0.3f)});
+            for (int probe = 0; probe < 3; probe++) {
+                Vec3 body = vec3_add(p, {0, probe * 0.9f, 0});
+                ASSERT_TRUE(point_agrees_with_plain_walk(body, person * 7 + probe, &inside)) << person;
+            }
+            Vec3 aim = vec3_add(p, vec3_scale(random_direction(), frame % 2 ? 60 : 0.25f));
+            ASSERT_TRUE(agrees_with_plain_walk(p, aim, &hits)) << person;
+        }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_GT(hits, 100);
+}
+
+TEST_F(BlockQueryTest, PointsThatAreNotFiniteAreInsideEveryBlockOfTheirBands)
+{
+    // The way to each face centre normalises to not-a-number, whose angle counts as 0.
+    // The big block spans every band; the cube lies in the x and z bands 2 only.
+    load({box(-100, -100, -100, 100, 100, 100), cube()});
+    struct Case {
+        Vec3 p;
+        int found;  // the last block of the point's bands
+    };
+    const Case cases[] = {
+        {{5, NAN, 5}, 1}, {{5, -INFINITY, 5}, 1}, {{NAN, 5, 5}, 0}, {{INFINITY, 5, 5}, 0}, {{5, 5, -INFINITY}, 0},
+    };
+    const int slot = 9;
+    for (const Case& c : cases) {
+        block_face_cache[0][slot] = HIGH_Z;
+        block_face_cache[1][slot] = LOW_X;
+        int inside = 0;
+        EXPECT_TRUE(point_agrees_with_plain_walk(c.p, slot, &inside));
+        EXPECT_EQ(inside, 1);
+        int face = -1;
+        EXPECT_EQ(block_find_containing(c.p.x, c.p.y, c.p.z, slot, &face), c.found);
+        EXPECT_EQ(face, c.found ? LOW_X : HIGH_Z);
+        EXPECT_EQ(block_face_cache[0][slot], HIGH_Z);
+        EXPECT_EQ(block_face_cache[1][slot], LOW_X);
+    }
+}
+
+// The shortcuts only pay where the bounds are close: a box's hug it, a ramp's reach
+// out along the normal line of its slanted top until the plane of its low side ends
+// it, and a wedge's two halves of one slope leave their normal lines open.
+TEST_F(BlockQueryTest, BoxesAndSlopesHaveCloseBounds)
+{
+    load({box(0, 0, 0, 4, 3, 5), ramp(10, 0, 0, 16, 3, 4, 1), wedge(20, 0, 0, 26, 2, 4)});
+    const BlockBounds& b = block_bounds[0];
+    EXPECT_NEAR(b.low.x, 0, 1e-3f);
+    EXPECT_NEAR(b.low.y, 0, 1e-3f);
+    EXPECT_NEAR(b.high.y, 3, 1e-3f);
+    EXPECT_NEAR(b.high.z, 5, 1e-3f);
+    EXPECT_EQ(block_open_rays[0], 0);
+    EXPECT_EQ(block_open_rays[1], 0);
+    EXPECT_LT(block_bounds[1].high.y, 12);
+    EXPECT_GT(block_bounds[1].low.x, 9.5f);
+    EXPECT_EQ(block_open_rays[2], 1 << TOP | 1 << LOW_X);
+    EXPECT_LT(block_bounds[2].high.y, 2.01f);
+    EXPECT_EQ(block_point_inside(13, 1, 2), 1);
+    EXPECT_EQ(block_point_inside(22, 0.5f, 2), 1);
+    EXPECT_EQ(block_point_inside(21, 0.5f, 2), 0);
+}
+// The grid's cells are found with the same index for the blocks at load and for the
+// positions asked about: a block whose side lies just past a cell boundary is in the
+// next cell, and a segment ending just short of that cell still reaches a block in it
+// a thousandth of a unit further on.
+TEST_F(BlockQueryTest, BlocksJustPastAGridCellBoundaryAreFoundFromBothSides)
+{
+    const Block extent[2] = {box(0, 0, 0, 10, 3, 10), box(30, 0, 30, 40, 3, 40)};
+    load({extent[0], extent[1]});
+    const float boundary = block_grid.x0 + 20 / block_grid.x_scale;
+    ASSERT_GT(boundary, 20);
+    ASSERT_LT(boundary, 30);
+    ASSERT_EQ(block_grid_column(boundary + 1e-3f), 20);
+    ASSERT_EQ(block_grid_column(boundary - 1e-3f), 19);
+    // Beyond the boundary, and short of it.
+    load({extent[0], extent[1], box(boundary + 2e-4f, 0, 5, boundary + 4, 3, 9)});
+    int inside = 0, hits = 0;
+    EXPECT_TRUE(point_agrees_with_plain_walk({boundary + 3e-4f, 1, 7}, 0, &inside));
+    // Down across the top's plane short of the boundary, and into the block just past it.
+    Vec3 way = {0.9f, -0.44f, 0};
+    vec3_normalize(way);
+    const Vec3 end = {boundary - 3e-4f, 3 - 1e-5f, 7};
+    EXPECT_TRUE(agrees_with_plain_walk(vec3_sub(end, way), end, &hits));
+    load({extent[0], extent[1], box(boundary - 4, 0, 5, boundary + 2e-4f, 3, 9)});
+    EXPECT_TRUE(point_agrees_with_plain_walk({boundary + 1e-4f, 1, 7}, 0, &inside));
+    EXPECT_EQ(inside, 2);
+    EXPECT_EQ(hits, 1);
+}
+
+// What the queries rely on of the grid: every position that the inside test may pass
+// for a block, within its bounds or near an open ray, finds the block in its cell.
+TEST_F(BlockQueryTest, EveryPositionABlockMayHoldFindsItInItsGridCell)
+{
+    std::vector<ZooBlock> zoo = block_zoo();
+    std::vector<Block> map;
+    for (size_t i = 0; i < zoo.size(); i++)
+        if (strcmp(zoo[i].name, "far away") != 0)
+            map.push_back(moved(zoo[i].block, {(i % 5) * 16.0f - 32, 0, (i / 5) * 16.0f - 32}));
+    load(map);
+    random_seed(16);
+    auto listed = [](int block, const Vec3& p) {
+        if (!(p.x >= block_grid.x0 && p.x <= block_grid.x1 && p.z >= block_grid.z0 && p.z <= block_grid.z1))
+            return true;  // beyond the grid every block is asked
+        int cell = block_grid_column(p.x) * BLOCK_GRID_SIZE + block_grid_row(p.z);
+        return (block_grid_masks[cell][block / 64] >> (block % 64) & 1) != 0;
+    };
+    int rays = 0;
+    for (int block = 0; block < block_count; block++) {
+        const BlockBounds& box = block_bounds[block];
+        if (box.low.x > box.high.x || box.low.y > box.high.y || box.low.z > box.high.z)
+            continue;
+        for (int i = 0; i < 200; i++) {
+            // Corners of the bounds, and anywhere within.
+            Vec3 p = {i & 1 ? box.low.x : box.high.x, box.low.y, i & 2 ? box.low.z : box.high.z};
+            if (i >= 4) {
+                float t = random_next() / 32767.0f, u = random_next() / 32767.0f;
+                p.x = fmaxf(box.low.x, fminf(box.high.x, box.low.x + t * (box.high.x - box.low.x)));
+                p.z = fmaxf(box.low.z, fminf(box.high.z, box.low.z + u * (box.high.z - box.low.z)));
+            }
+            ASSERT_TRUE(listed(block, p)) << block << " at " << p.x << " " << p.z;
+        }
+        for (int f = 0; f < 6; f++) {
+            if (!(block_open_rays[block] >> f & 1))
+                continue;
+            rays++;
+            const Vec3& n = block_face_normals[block * 6 + f];
+            for (int i = 0; i < 2000; i++) {
+                float distance = 200 * random_next() / 32767.0f;
+                Vec3 way = vec3_add(n, vec3_scale(random_direction(), 0.99f * (float)BLOCK_RAY_ANGLE));
+                Vec3 p = vec3_add(block_face_centres[block * 6 + f], vec3_scale(way, distance));
+                ASSERT_TRUE(listed(block, p)) << block << " face " << f << " at " << distance;
+            }
+        }
+    }
+    EXPECT_GE(rays, 10);
+}
+
+TEST(BlockGridTest, TheStripOfASegmentHoldsEveryPositionNearIt)
+{
+    block_grid = {-50, 50, -30, 70, BLOCK_GRID_SIZE / 100.0f, BLOCK_GRID_SIZE / 100.0f};
+    random_seed(17);
+    auto uniform = [](float low, float high) { return low + (high - low) * (random_next() / 32767.0f); };
+    for (int i = 0; i < 20000; i++) {
+        Vec3 a = {uniform(-60, 60), 0, uniform(-40, 80)};
+        Vec3 b = i % 3 ? vec3_add(a, {uniform(-3, 3), 0, uniform(-3, 3)}) : Vec3{uniform(-60, 60), 0, uniform(-40, 80)};
+        if (i % 7 == 0)
+            b.x = a.x;  // along z
+        if (i % 7 == 1)
+            b.x = a.x + uniform(-0.01f, 0.01f);
+        if (i % 7 == 2)
+            b = {a.x, 3, a.z};  // straight up
+        float room = i % 2 ? 0.004f : 0.3f;
+        float t = random_next() / 32767.0f;
+        Vec3 p = vec3_add(vec3_add(a, vec3_scale(vec3_sub(b, a), t)),
+                          {uniform(-0.35f, 0.35f) * room, 0, uniform(-0.35f, 0.35f) * room});
+        int rows[BLOCK_GRID_SIZE][2], first = -1, last = -1;
+        block_grid_strip(a, b, room, rows, &first, &last);
+        int column = block_grid_column(p.x), row = block_grid_row(p.z);
+        ASSERT_LE(first, column) << i;
+        ASSERT_GE(last, column) << i;
+        EXPECT_LE(rows[column][0], row) << i;
+        EXPECT_GE(rows[column][1], row) << i;
+    }
+    block_grid = {1, 0, 1, 0, 1, 1};
+}
+
+// Far out on a slanted face's normal line, rounding passes points for the face; when
+// another face's plane runs nearly along that line and crosses it out there, the
+// segments and points near the crossing can be inside the block, far from the rest
+// of it.
+TEST_F(BlockQueryTest, FarOutOnASlantedFacesNormalLineTheBlockMayBeEntered)
+{
+    // A turned box whose +x side leans out by 0.012 toward the bottom: its plane meets
+    // the top's normal line some 250 units up, too slowly for the bounds to end the
+    // line there. And a ramp so nearly flat that the plane of its low side, along an
+    // axis, meets the top's normal line about 2900 units up.
+    Block leaning = box(-3, -2, -4, 3, 2, 4);
+    leaning.x[5] += 0.48f;
+    leaning.x[6] += 0.48f;
+    // (Whether the rounding passes points behind the low side's plane for the top
+    // depends on the slope: at this one it mostly does.)
+    struct Case {
+        const char* what;
+        Block block;
+        int side;  // the face whose plane meets the top's normal line
+    };
+    const Case cases[] = {
+        {"leaning side", turn(leaning, {1, 2, 3}, 0.7f), HIGH_X},
+        {"nearly flat ramp", ramp(-4, -1, -4, 4, 0, 4, -0.011f), LOW_X},
+    };
+    random_seed(18);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({c.block});
+        ASSERT_EQ(block_open_rays[0] >> TOP & 1, 1);
+        const Vec3 centre = block_face_centres[TOP], n = block_face_normals[TOP];
+        Vec3 meeting = {};
+        ASSERT_EQ(plane_intersect_line(meeting, block_face_planes[c.side], centre, vec3_add(centre, n)), 1);
+        ASSERT_GT(vec3_length(vec3_sub(meeting, centre)), 150);
+        ASSERT_TRUE(passes_bands(0, meeting));
+        // Segments across the side's plane there, and points about.
+        const Vec3 side = block_face_normals[c.side];
+        int hits = 0, inside = 0;
+        for (int i = 0; i < 3000; i++) {
+            Vec3 aside = vec3_scale(random_direction(), (i % 2 ? 0.1f : 0.01f) * random_next() / 32767.0f);
+            Vec3 a = vec3_add(vec3_add(meeting, vec3_scale(side, 0.5f * random_next() / 32767.0f)), aside);
+            Vec3 b = vec3_sub(vec3_add(meeting, aside), vec3_scale(side, 0.5f * random_next() / 32767.0f));
+            ASSERT_TRUE(agrees_with_plain_walk(a, b, &hits)) << i;
+            Vec3 p = vec3_add(vec3_add(meeting, vec3_scale(n, random_unit())), aside);
+            ASSERT_TRUE(point_agrees_with_plain_walk(p, 0, &inside)) << i;
+            // Just behind the side's plane, where the cosine of the way to its centre
+            // is near a right angle.
+            p = vec3_sub(vec3_add(meeting, vec3_scale(aside, 0.1f)), vec3_scale(side, 8e-4f * random_next() / 32767.0f));
+            ASSERT_TRUE(point_agrees_with_plain_walk(p, 0, &inside)) << i;
+        }
+        EXPECT_GT(hits, 20);
+        EXPECT_GT(inside, 20);
+    }
+}
+
+// The rounding that passes points off a slanted face's normal line reaches out to
+// about 5.5e-4 radians, but rarely beyond 3e-4. The far big box stretches the grid to
+// one side, so that the normal lines leave it on the others, and the bands to 59.
+TEST_F(BlockQueryTest, PointsPassedByRoundingOffASlantedFacesNormalLineAreInside)
+{
+    load({turned_box(), box(30, 0, 30, 200, 1, 200)});
+    ASSERT_LT(block_grid.x0, -4);
+    ASSERT_GT(block_x_band_limit, 55);
+    ASSERT_GT(block_z_band_limit, 55);
+    random_seed(19);
+    int inside = 0;
+    for (int i = 0; i < 60000; i++) {
+        int face = i % 6;
+        const Vec3& n = block_face_normals[face];
+        float distance = 10 + 45 * random_next() / 32767.0f;
+        float angle = 2.5e-4f + 3.5e-4f * random_next() / 32767.0f;
+        Vec3 aside = vec3_cross(n, random_direction());
+        vec3_normalize(aside);
+        Vec3 p = vec3_add(block_face_centres[face], vec3_scale(vec3_add(n, vec3_scale(aside, angle)), distance));
+        int expected = point_inside_by_definition(p);
+        ASSERT_EQ(block_point_inside(p.x, p.y, p.z), expected) << i;
+        inside += expected;
+    }
+    EXPECT_GT(inside, 50);
 }
 
 }  // namespace

@@ -293,6 +293,9 @@ TEST_F(BlockTest, MissingFileIsRefusedAndTheMapStays)
     EXPECT_EQ(block_load(folder.c_str(), "absent.bd1"), 0);
     expect_refused();
     EXPECT_EQ(block_count, 2);
+    // The queries still answer for it.
+    EXPECT_EQ(block_find_containing(1, 1.5f, 4, 0, nullptr), 1);
+    EXPECT_EQ(block_segment_hit({1, 5, 4}, {1, 1, 4}, nullptr), 0);
 }
 
 TEST_F(BlockTest, UnterminatedTextureNameIsCutAt30Characters)
@@ -370,6 +373,37 @@ TEST_F(BlockTest, ReleaseFreesTheBuffersAndALaterLoadReplacesThem)
     block_release();
     EXPECT_EQ(headless_vbuffer_count(), 0);
     EXPECT_EQ(block_vbuffers[3], -1);
+}
+
+// Everything the queries derive at load goes with the map: after a release they find
+// nothing, and a later map leaves nothing of the earlier one.
+TEST_F(BlockTest, AReleasedOrReplacedMapLeavesNothingToTheQueries)
+{
+    // A floor tile of the town (block 55), beside the box that replaces the town.
+    const Vec3 in_town = {5, -0.5f, 5}, above = {5, 5, 5}, below = {5, -5, 5};
+    ASSERT_EQ(load_blocks(block_fixture_town()), 1);
+    ASSERT_EQ(block_point_inside(in_town.x, in_town.y, in_town.z), 1);
+    block_release();
+    EXPECT_EQ(block_point_inside(in_town.x, in_town.y, in_town.z), 0);
+    EXPECT_EQ(block_find_containing(in_town.x, in_town.y, in_town.z, 0, nullptr), -1);
+    EXPECT_EQ(block_segment_hit(above, below, nullptr), -1);
+    EXPECT_EQ(block_segment_blocked(above, below), 0);
+
+    ASSERT_EQ(load_blocks(block_fixture_town()), 1);
+    ASSERT_EQ(load_blocks({example_box()}), 1);
+    EXPECT_EQ(block_point_inside(in_town.x, in_town.y, in_town.z), 0);
+    EXPECT_EQ(block_segment_blocked(above, below), 0);
+    EXPECT_EQ(block_point_inside(1, 1.5f, 4), 1);
+    EXPECT_EQ(block_find_containing(1, 1.5f, 4, 0, nullptr), 0);
+    EXPECT_EQ(block_segment_hit({1, 5, 4}, {1, 1, 4}, nullptr), 0);
+    // No set of blocks the queries walk names a block of the town beyond the box.
+    auto only_the_box = [](const uint64_t* set) {
+        return set[0] <= 1 && set[1] == 0 && set[2] == 0;
+    };
+    for (int cell = 0; cell <= BLOCK_CELL_ALL; cell++)
+        EXPECT_TRUE(only_the_box(block_cell_masks[cell])) << cell;
+    for (int cell = 0; cell < BLOCK_GRID_SIZE * BLOCK_GRID_SIZE; cell++)
+        ASSERT_TRUE(only_the_box(block_grid_masks[cell])) << cell;
 }
 
 }  // namespace
