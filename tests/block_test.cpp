@@ -127,12 +127,13 @@ TEST_F(BlockTest, BandMasksSpanTheCornersBands)
     const float limit = (250.0f + 300.0f + 7.5f) / 3;
     EXPECT_NEAR(block_x_band_limit, limit * 0.1f, 1e-4f);
     EXPECT_NEAR(block_z_band_limit, limit * 0.1f, 1e-4f);
-    EXPECT_EQ(block_x_bands[0], 0x8);
-    EXPECT_EQ(block_z_bands[0], 0x8);
+    // Each block reaches 20 file units beyond its corners.
+    EXPECT_EQ(block_x_bands[0], 0xC);  // x 180..320 with the margin: bands 2 and 3
+    EXPECT_EQ(block_z_bands[0], 0xC);
     EXPECT_EQ(block_x_bands[1], 0xF);
     EXPECT_EQ(block_z_bands[1], 0xF);
-    EXPECT_EQ(block_x_bands[2], 0x2);  // x -10..-5: band 1 only
-    EXPECT_EQ(block_z_bands[2], 0x4);  // z 5..10: band 2 only
+    EXPECT_EQ(block_x_bands[2], 0x6);  // x -30..15: bands 1 and 2
+    EXPECT_EQ(block_z_bands[2], 0x6);  // z -15..30: bands 1 and 2
 }
 
 TEST(BlockBandTest, BandsAgainstALimit)

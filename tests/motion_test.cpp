@@ -511,6 +511,30 @@ TEST_F(Motion, RunningIntoAWallStopsAtIt)
     EXPECT_EQ(humans[p].y, 0);
 }
 
+// The wall's +z face lies on the band boundary z = 0: a person coming from +z meets
+// it from the other band, and must stop at it and slide along it like on the -z side.
+TEST_F(Motion, AWallOnABandBoundaryStopsAndSlidesFromEitherSide)
+{
+    struct Case {
+        float start_z, heading;
+    } cases[] = {{2, 3.141593f}, {-3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start_z);
+        for (float off : {0.0f, 0.3f}) {  // head-on, and 17 degrees off
+            world_clear();
+            load_map({floor_box(), world_box(-3, 0, -1, 3, 3, 0)});
+            int p = spawn(0.5f, 0, c.start_z, c.heading + off);
+            run(p, IN_FORWARD, 40);
+            float gap = c.start_z > 0 ? humans[p].z : -1 - humans[p].z;
+            EXPECT_GE(gap, 0.28f - 0.01f) << off;
+            EXPECT_LT(gap, 0.28f + 0.14f) << off;
+            if (off > 0) {
+                EXPECT_GT(fabsf(humans[p].x - 0.5f), 0.5f) << "slides along the wall";
+            }
+        }
+    }
+}
+
 TEST_F(Motion, ABeamAcrossTheBodyThatNoBodyPointTouchesStillStopsAPerson)
 {
     // At chest height, between the waist point and the head point.

@@ -160,15 +160,22 @@ static void block_build_faces(void)
     }
 }
 
+// A block is listed in every band within BLOCK_BAND_MARGIN of its corners, not only
+// those its corners span. A body point tracked through the face cache must have been
+// tested against a block before it enters it, or the cache would still hold a face
+// from long ago and the body would slide along the wrong one; without the margin a
+// point coming from the next band, across a face that lies on a band boundary, met
+// the block only once it was inside and stuck there for good.
 static uint8_t block_band_mask(const float* corners, float limit)
 {
     int lowest = 3, highest = 0;
     for (int corner = 0; corner < 8; corner++) {
-        int band = block_band(corners[corner], limit);
-        if (band < lowest)
-            lowest = band;
-        if (band > highest)
-            highest = band;
+        int low = block_band(corners[corner] - BLOCK_BAND_MARGIN, limit);
+        int high = block_band(corners[corner] + BLOCK_BAND_MARGIN, limit);
+        if (low < lowest)
+            lowest = low;
+        if (high > highest)
+            highest = high;
     }
     return (uint8_t)(((1 << (highest + 1)) - 1) & ~((1 << lowest) - 1));
 }

@@ -21,7 +21,8 @@ enum {
     BLOCK_CELL_ALL = 16,              // block_cell_blocks row of every block
     BLOCK_MASK_WORDS = 3,             // a set of blocks: bit b % 64 of word b / 64
     BLOCK_GRID_SIZE = 32,             // cells of the query grid along x and along z
-    BLOCK_FACE_VERTICES = 6           // two triangles of a triangle list per face
+    BLOCK_FACE_VERTICES = 6,          // two triangles of a triangle list per face
+    BLOCK_BAND_MARGIN = 20            // file units (2 world units) a block reaches into the next band
 };
 
 // A block as stored in the file and kept in memory (316 bytes, little-endian).
@@ -46,8 +47,9 @@ extern Vec3 block_face_centres[BLOCK_FACE_MAX];         // mean of the four corn
 extern Plane block_face_planes[BLOCK_FACE_MAX];         // through the centre, world units
 extern uint32_t block_face_colours[BLOCK_FACE_MAX];     // 0xFFgggggg, lit by the fixed light
 extern float block_extent;  // largest |x| + |y| + |z| of a face centre, for rounding margins
-extern uint8_t block_x_bands[BLOCK_MAX];                // bits 0-3: x bands the corners span
-extern uint8_t block_z_bands[BLOCK_MAX];                // bits 0-3: z bands the corners span
+// Bits 0-3: the x (z) bands within BLOCK_BAND_MARGIN of the block's corners.
+extern uint8_t block_x_bands[BLOCK_MAX];
+extern uint8_t block_z_bands[BLOCK_MAX];
 extern float block_x_band_limit, block_z_band_limit;    // world units
 // The band masks turned around: for each cell x band x 4 + z band, the blocks whose
 // masks hold both bands, in block order; row BLOCK_CELL_ALL lists every block.
