@@ -14,6 +14,10 @@
 AiRecord ai_records[HUMAN_MAX];
 int ai_drives_player;
 
+// The word the AI left an autoplayed player: player control rebuilds the player's
+// word from the keys before the AI frame, and the bits the AI holds must outlast that.
+static uint16_t autoplay_input;
+
 const AiSkill ai_skill_table[AI_SKILL_COUNT] = {
     // steadiness, trigger_odds, vigilance, tolerance_steps
     {1, 99, 1, 0},   // 0: never driven
@@ -598,10 +602,19 @@ void ai_update(int run)
             ai.wait_counter = 0;
             ai.return_timer = 0;
         }
+        autoplay_input = 0;
         return;
     }
-    for (int index = 0; index < HUMAN_MAX; index++)
-        if (ai_driven(index))
+    for (int index = 0; index < HUMAN_MAX; index++) {
+        if (!ai_driven(index))
+            continue;
+        if (index != player_index) {
             person_frame(index);
+            continue;
+        }
+        humans[index].input = autoplay_input;
+        person_frame(index);
+        autoplay_input = humans[index].input;
+    }
     noise_clear();
 }

@@ -66,7 +66,8 @@ struct AiSkill {
 extern AiRecord ai_records[HUMAN_MAX];
 extern const AiSkill ai_skill_table[AI_SKILL_COUNT];
 
-// 1: the controller drives the player's person too (the simulator's autoplay).
+// 1: the controller drives the player's person too (the simulator's autoplay); the
+// word it leaves that person is kept across player control's rebuild from the keys.
 extern int ai_drives_player;
 
 // run 0, at mission start before the people are spawned: every AI record back to

@@ -61,6 +61,11 @@ void gfx_begin_scene(void);
 void gfx_end_scene(void);
 // Shows the finished picture. Never fails on OpenGL.
 void gfx_present(void);
+// For the map viewer: the next gfx_present first copies the finished picture into
+// rgb, 640 x 480 pixels of red, green and blue from the top left (the window's scaled
+// picture sampled at each pixel's middle), and sets *captured to 1. The headless
+// device keeps no picture and copies nothing.
+void gfx_capture_next_present(uint8_t* rgb, int* captured);
 // 1 when the last present found the device lost; gfx_reset then brings it back (1
 // on success, 0 when it is still lost). OpenGL never loses its device.
 int gfx_device_lost(void);

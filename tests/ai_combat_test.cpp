@@ -135,6 +135,8 @@ TEST_F(AiCombat, TheBombIsAimedBelowANearTargetAndAboveAFarOne)
         // Far: 4 above the feet at 30, 7.6 degrees up.
         {AI_RANGED_COMBAT, 30, 5, WEAPON_CASE_BOMB, IN_LOOK_UP},
         {AI_RANGED_COMBAT, 30, 10, WEAPON_CASE_BOMB, IN_LOOK_DOWN},
+        {AI_RANGED_COMBAT, 30, 6.8f, WEAPON_CASE_BOMB, IN_LOOK_UP},
+        {AI_RANGED_COMBAT, 30, 8.4f, WEAPON_CASE_BOMB, IN_LOOK_DOWN},
         {AI_RANGED_COMBAT, 30, 5, 7, IN_LOOK_DOWN},
     };
     for (const Case& c : cases) {
@@ -156,17 +158,25 @@ TEST_F(AiCombat, ShotsLeadAMovingTargetAndTheBombDoesNot)
         float distance, vx;
         int weapon;
         uint16_t turn;
+        float yaw;  // degrees the fighter faces
     };
     const Case cases[] = {
-        {AI_CLOSE_COMBAT, 10, 1, 7, IN_TURN_RIGHT},
-        {AI_CLOSE_COMBAT, 10, -1, 7, IN_TURN_LEFT},
-        {AI_RANGED_COMBAT, 30, 0.5f, 7, IN_TURN_RIGHT},
-        {AI_RANGED_COMBAT, 30, -0.5f, 7, IN_TURN_LEFT},
-        {AI_CLOSE_COMBAT, 10, 1, WEAPON_CASE_BOMB, 0},
+        {AI_CLOSE_COMBAT, 10, 1, 7, IN_TURN_RIGHT, 0},
+        {AI_CLOSE_COMBAT, 10, -1, 7, IN_TURN_LEFT, 0},
+        {AI_RANGED_COMBAT, 30, 0.5f, 7, IN_TURN_RIGHT, 0},
+        {AI_RANGED_COMBAT, 30, -0.5f, 7, IN_TURN_LEFT, 0},
+        {AI_CLOSE_COMBAT, 10, 1, WEAPON_CASE_BOMB, 0, 0},
+        // Led by 1.5 frames close, 1.5 x 1 at 10: 8.5 degrees right.
+        {AI_CLOSE_COMBAT, 10, 1, 7, IN_TURN_RIGHT, 7.5f},
+        {AI_CLOSE_COMBAT, 10, 1, 7, IN_TURN_LEFT, 9.5f},
+        // Led by 0.12 frames a unit at range, 3.6 x 0.5 at 30: 3.4 degrees right.
+        {AI_RANGED_COMBAT, 30, 0.5f, 7, IN_TURN_RIGHT, 2.9f},
+        {AI_RANGED_COMBAT, 30, 0.5f, 7, IN_TURN_LEFT, 3.9f},
     };
     for (const Case& c : cases) {
         world_clear();
         arena(c.distance);
+        humans[fighter].yaw = c.yaw * AI_DEGREE;
         humans[fighter].weapon[1] = (int8_t)c.weapon;
         humans[fighter].mag[1] = 1;
         humans[enemy].vx = c.vx;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai.h"
+#include "humans/player.h"
 #include "humans/weapon.h"
 #include "objects/noise.h"
 #include "shell/random.h"
@@ -51,6 +52,30 @@ TEST_F(AiController, OnlyLivingPersonsWithASkillThatThePlayerDoesNotDriveGetAFra
         }
         ai_drives_player = 1;  // the simulator's autoplay drives the player too
     }
+}
+
+// Player control rewrites the player's word from the keys before the AI frame: the
+// autoplayed player must still carry the bits its AI holds from frame to frame.
+TEST_F(AiController, AnAutoplayedPlayerHoldsItsBitsAsEveryOtherPersonDoes)
+{
+    enum { FRAMES = 40 };
+    uint16_t words[2][FRAMES];
+    for (int autoplay = 0; autoplay < 2; autoplay++) {
+        world_clear();
+        ai_update(0);
+        int index = person(0, 0);
+        fight(index, person(0, 8, 0, 1), AI_CLOSE_COMBAT);
+        player_index = autoplay ? index : -1;
+        ai_drives_player = autoplay;
+        random_seed(7);
+        for (int frame = 0; frame < FRAMES; frame++) {
+            read_player_input();  // no key is down
+            ai_update(1);
+            words[autoplay][frame] = humans[index].input;
+        }
+    }
+    for (int frame = 0; frame < FRAMES; frame++)
+        EXPECT_EQ(words[1][frame], words[0][frame]) << "frame " << frame;
 }
 
 TEST_F(AiController, ResetPutsEveryRecordInPatrolWithItsCountersAtZero)
@@ -195,6 +220,14 @@ TEST_F(AiController, WalkAndRunPointsAreLeftOnArrivalAndOtherActionsStay)
         int moves_on = action == ACT_WALK || action == ACT_RUN;
         EXPECT_EQ(humans[index].path_point, moves_on ? next : here) << action;
     }
+    // Just beyond half a unit the point is still ahead.
+    world_clear();
+    int ahead = point(PT_PATH, 0.4f, 0.4f, ACT_WALK, point(PT_PATH, 0, 10, ACT_GUARD, 0));
+    int index = person(0, 0);
+    humans[index].path_point = (int16_t)ahead;
+    for (int frame = 0; frame < 10; frame++)
+        ai_update(1);
+    EXPECT_EQ(humans[index].path_point, ahead);
 }
 
 TEST_F(AiController, AGuardLooksAroundAndNeverLeavesItsPoint)
@@ -352,6 +385,8 @@ TEST_F(AiController, AThrowPointIsBombedWhenAimedAtAndGivenUpWithoutABomb)
         {0, 16, 3, 1.9f, IN_TURN_RIGHT, 0},       // not yet aimed
         {0, 16, 0, 0, IN_LOOK_DOWN, 0},           // the point lies below the eye
         {0, 16, 0, 3.0f, IN_LOOK_UP, 0},
+        {0, 16, 0, 1.73f, IN_FIRE | IN_LOOK_DOWN, 1},  // 1 degree below the eye
+        {0, 16, 0, 1.46f, IN_LOOK_DOWN, 0},            // 2.5 degrees below
         {1, 16, 0, 1.9f, IN_CHANGE, 0},           // the bomb is in the other slot
         {1, 5, 0, 1.9f, IN_LOOK_DOWN, 1},         // no bomb: on to the next point
     };
@@ -405,11 +440,19 @@ TEST_F(AiController, BackInPatrolAPersonWalksToItsPostFirst)
     EXPECT_EQ(humans[index].input & MOVES, IN_FORWARD);
     EXPECT_EQ(ai_records[index].return_timer, 49);
 
+    humans[index].yaw = AI_HALF_TURN + 3 * AI_DEGREE;  // 3 degrees off: turns first
+    ai_update(1);
+    EXPECT_EQ(humans[index].input & MOVES, 0);
+    EXPECT_EQ(humans[index].input & (IN_TURN_LEFT | IN_TURN_RIGHT), IN_TURN_LEFT);
+
     humans[index].yaw = 0;  // facing away: turns first
     ai_update(1);
     EXPECT_EQ(humans[index].input & MOVES, 0);
     EXPECT_NE(humans[index].input & (IN_TURN_LEFT | IN_TURN_RIGHT), 0);
 
+    humans[index].z = 0.4f;  // not yet there
+    ai_update(1);
+    EXPECT_EQ(ai_records[index].return_timer, 46);
     humans[index].z = 0.3f;  // arrived
     ai_update(1);
     EXPECT_EQ(ai_records[index].return_timer, 0);
@@ -661,6 +704,14 @@ TEST_F(AiSight, PersonsSeeEnemiesWithinTheLimitsOfTheirMode)
         {AI_ALERT, 45.2f, 0, 0, 7, AI_ALERT},
         {AI_ALERT, 52.8f, 0, 0, 2, AI_RANGED_COMBAT},
         {AI_ALERT, 53.2f, 0, 0, 2, AI_ALERT},
+        {AI_ALERT, 10, 64, 0, 7, AI_CLOSE_COMBAT},
+        {AI_ALERT, 10, 66, 0, 7, AI_ALERT},
+        {AI_ALERT, 10, 0, 8.1f, 7, AI_CLOSE_COMBAT},   // 39 degrees up
+        {AI_ALERT, 10, 0, 8.7f, 7, AI_ALERT},          // 41 degrees up
+        {AI_ALERT, 30, 38, 0, 7, AI_RANGED_COMBAT},
+        {AI_ALERT, 30, 42, 0, 7, AI_ALERT},
+        {AI_ALERT, 30, 0, 12.7f, 7, AI_RANGED_COMBAT}, // 23 degrees up
+        {AI_ALERT, 30, 0, 15.3f, 7, AI_ALERT},         // 27 degrees up
     };
     for (const SightCase& c : cases) {
         world_clear();
@@ -741,6 +792,11 @@ TEST_F(AiController, AlertPersonsTurnToAHitAndLookLevel)
     humans[index].input = 0;
     ai_update(1);
     EXPECT_EQ(humans[index].input & (IN_TURN_LEFT | IN_TURN_RIGHT), IN_TURN_LEFT);
+    humans[index].yaw = -97 * AI_DEGREE;  // 3 degrees short: still turning
+    humans[index].input = 0;
+    ai_update(1);
+    EXPECT_EQ(humans[index].input & (IN_TURN_LEFT | IN_TURN_RIGHT), IN_TURN_LEFT);
+    EXPECT_EQ(humans[index].hit_dir, -100);
     humans[index].yaw = -99 * AI_DEGREE;  // turned: the hit is dealt with
     ai_update(1);
     EXPECT_EQ(humans[index].hit_dir, HIT_DIR_NONE);
@@ -785,7 +841,7 @@ TEST_F(AiController, AnAlertFollowerGoesBackToItsLeaderWhenItWalksOff)
         float distance;
         int follows;
     };
-    const Case cases[] = {{5, 1}, {2.4f, 0}};
+    const Case cases[] = {{5, 1}, {2.6f, 1}, {2.4f, 0}};
     for (const Case& c : cases) {
         world_clear();
         int index = person(0, 0);

@@ -63,7 +63,8 @@ TEST_F(AiZombie, AZombieHoldsItsViewLowWanderingAndNearlyLevelFighting)
     };
     const Case cases[] = {
         {AI_PATROL, -65, IN_LOOK_UP},     {AI_PATROL, -60, 0},
-        {AI_ALERT, -55, IN_LOOK_DOWN},    {AI_CLOSE_COMBAT, -15, IN_LOOK_UP},
+        {AI_ALERT, -55, IN_LOOK_DOWN},    {AI_PATROL, -63, IN_LOOK_UP},
+        {AI_ALERT, -57, IN_LOOK_DOWN},    {AI_CLOSE_COMBAT, -15, IN_LOOK_UP},
         {AI_CLOSE_COMBAT, -12, 0},        {AI_RANGED_COMBAT, -9, IN_LOOK_DOWN},
     };
     for (const Case& c : cases) {
@@ -119,6 +120,7 @@ TEST_F(AiZombie, AZombieLeadsAMovingTargetByItsTypeUpToACap)
         {31, 5, 0.05f, 1},   // 0.05: 8.1
         {32, 5, 0.05f, 1},   // 0.13: 20.4
         {29, 10, 0.1f, 1},   // capped at 180: 19.8 (uncapped 29.7)
+        {29, 10, 0.1236f, 1},  // capped at 180: 24.0 (26.3 with a lead of 200)
     };
     for (const Case& c : cases) {
         meet(c.distance, 0, c.type);
@@ -203,8 +205,18 @@ TEST_F(AiZombie, ASeizedTargetIsStoppedDrawnInAndShaken)
     EXPECT_NEAR(target.vx, 0.1f - 0.042f, 1e-6f);
     EXPECT_NEAR(target.vz, 0.05f, 1e-6f);
     EXPECT_NEAR(target.vy, 0.8f, 1e-6f);
-    EXPECT_LE(fabsf(target.pitch), 3 * AI_DEGREE + 1e-6f);
-    EXPECT_LE(fabsf(target.yaw), 3 * AI_DEGREE + 1e-6f);
+    // The aim shakes by up to 3 degrees each way, in steps of a tenth.
+    float widest = 0;
+    for (int i = 0; i < 300; i++) {
+        target.pitch = target.yaw = 0;
+        target.x = 0.2f;
+        target.z = 0.5f;
+        frame();
+        ASSERT_LE(fabsf(target.pitch), 3 * AI_DEGREE + 1e-6f);
+        ASSERT_LE(fabsf(target.yaw), 3 * AI_DEGREE + 1e-6f);
+        widest = fmaxf(widest, fmaxf(fabsf(target.pitch), fabsf(target.yaw)));
+    }
+    EXPECT_GT(widest, 2.8f * AI_DEGREE);
 
     // A near pull is not capped.
     target.x = 0.01f;
@@ -238,6 +250,23 @@ TEST_F(AiZombie, OnlyATargetWithinReachInFrontAndOnTheSameLevelIsSeized)
         frame();
         EXPECT_EQ(target.vx, 1) << c.name;
         EXPECT_EQ(target.pitch, pitch) << c.name;
+    }
+}
+
+TEST_F(AiZombie, TheReachOfASeizeWidensAsTheTargetComesCloser)
+{
+    // Seized within (0.9 - hd) x 30 + 20 degrees of the zombie's heading.
+    struct Case {
+        float distance, degrees;
+        int seized;
+    };
+    const Case cases[] = {{0.5f, 30, 1}, {0.5f, 34, 0}, {0.2f, 39, 1}, {0.2f, 43, 0}, {0.85f, -21, 1},
+                          {0.85f, -23, 0}};
+    for (const Case& c : cases) {
+        meet(c.distance, c.degrees);
+        humans[victim].vx = 1;
+        frame();
+        EXPECT_EQ(humans[victim].vx != 1, c.seized) << c.distance << " at " << c.degrees;
     }
 }
 

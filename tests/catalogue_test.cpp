@@ -165,9 +165,15 @@ TEST_F(Catalogue, DraggingTheThumbToTheBottomShowsTheLastEightRows)
     EXPECT_EQ(thumb_drag, 2);  // over the thumb
     mouse(630, 150, true);
     EXPECT_EQ(thumb_drag, 1);
+    mouse(630, 160, true);  // held over the thumb it is still dragged
+    EXPECT_EQ(thumb_drag, 1);
+    EXPECT_EQ(thumb_top, 10);
+    EXPECT_EQ(list_top, 2);  // 10 / 5.18 + 0.5
     mouse(100, 300, true);  // the drag goes on off the bar
     EXPECT_EQ(thumb_top, 150);
     EXPECT_EQ(list_top, 29);  // 150 / 5.18 + 0.5
+    mouse(300, 300, true);  // over a row's text, nothing is hovered while dragging
+    EXPECT_EQ(menu_hover, HOVER_NONE);
     mouse(100, 479, true);
     EXPECT_EQ(thumb_top, 259);
     EXPECT_EQ(list_top, 50);
@@ -177,6 +183,21 @@ TEST_F(Catalogue, DraggingTheThumbToTheBottomShowsTheLastEightRows)
     EXPECT_EQ(thumb_drag, 0);
     mouse(100, 0, false);
     EXPECT_EQ(list_top, 50);
+}
+
+TEST_F(Catalogue, TheThumbIsUnderTheMouseFromItsTopToItsBottomPixelOnTheTrack)
+{
+    // The standard thumb: 41 pixels from y 140, on the track from x 620 to 640.
+    const struct {
+        int x, y, over;
+    } cases[] = {
+        {620, 150, 1}, {640, 150, 1}, {619, 150, 0}, {641, 150, 0},
+        {630, 140, 1}, {630, 181, 1}, {630, 139, 0}, {630, 182, 0},
+    };
+    for (const auto& c : cases) {
+        mouse(c.x, c.y, false);
+        EXPECT_EQ(thumb_drag, c.over ? 2 : 0) << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(Catalogue, EightAddOnsHaveNoScrollBarAndTheDownButtonStays)
@@ -213,6 +234,10 @@ TEST_F(Catalogue, ARowIsHoveredOnlyOverItsCharacters)
         {300, 171, 0}, {300, 170, HOVER_NONE}, {300, 194, 0}, {300, 195, HOVER_NONE},
         {300, 201, 1}, {300, 150, HOVER_UP}, {300, 420, HOVER_DOWN}, {619, 420, HOVER_DOWN},
         {620, 420, HOVER_NONE}, {300, 450, HOVER_NONE},  // no add-ons: no list switch
+        {280, 150, HOVER_NONE}, {281, 150, HOVER_UP},    {300, 140, HOVER_NONE},
+        {300, 141, HOVER_UP},   {300, 164, HOVER_UP},    {300, 165, HOVER_NONE},
+        {300, 410, HOVER_NONE}, {300, 411, HOVER_DOWN},  {300, 434, HOVER_DOWN},
+        {300, 435, HOVER_NONE},
     };
     for (const auto& c : cases) {
         mouse(c.x, c.y, false);
@@ -225,8 +250,13 @@ TEST_F(Catalogue, ARowIsHoveredOnlyOverItsCharacters)
     show_addons(3);
     mouse(300, 180 + 3 * 30, false);  // past the end of the list
     EXPECT_EQ(menu_hover, HOVER_NONE);
-    mouse(300, 450, false);
-    EXPECT_EQ(menu_hover, HOVER_SWITCH);
+    const struct {
+        int y, hover;
+    } switch_cases[] = {{439, HOVER_NONE}, {440, HOVER_SWITCH}, {461, HOVER_SWITCH}, {462, HOVER_NONE}};
+    for (const auto& c : switch_cases) {
+        mouse(300, c.y, false);
+        EXPECT_EQ(menu_hover, c.hover) << c.y;
+    }
 }
 
 TEST_F(Catalogue, AClickIsAReleaseOverTheRowTheMouseIsOver)

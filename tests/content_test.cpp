@@ -25,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_gfx.h"
 #include "render/device.h"
+#include "world/block.h"
 #include "tests/support/fixture.h"
 
 static const std::string data_dir = TORVANE_GAME_DIR "/data/";
@@ -60,6 +61,38 @@ static const char* const picture_files[] = {
     "model/weapon/mk23.bmp", "article/can.bmp", "article/pc.bmp", "article/isu.bmp", "article/dan.bmp",
     "article/pc_sw.bmp", "article/pc_d.bmp", "article/cone.bmp", "sky/sky1.bmp", "sky/sky2.bmp",
     "sky/sky3.bmp", "sky/sky4.bmp", "sky/sky5.bmp"};
+
+// Map textures, texture/NAME.bmp, and glass as texture/glass.dds.
+static const char* const map_textures[] = {
+    "concrete", "brick", "metal", "wood", "tiles", "snow", "sand", "grass", "asphalt", "rock", "crate",
+    "tile_white", "carpet", "plaster", "parquet", "corrugated", "sandstone", "marble", "dirt", "hedge",
+    "olive", "sandbag", "ice", "gravel", "ceiling", "hazard", "rust", "brick_dark", "stone", "lino",
+    "wallpaper", "glass"};
+
+static std::string map_texture_file(const std::string& name)
+{
+    return "texture/" + name + (name == "glass" ? ".dds" : ".bmp");
+}
+
+// The texture set meant for each standard map, map0 to map16, as a map names them.
+static const std::vector<std::vector<std::string>> map_texture_sets = {
+    {"concrete", "sand", "dirt", "sandbag", "wood", "crate", "metal", "hazard", "grass"},
+    {"plaster", "tiles", "carpet", "concrete", "brick", "wood", "glass", "metal", "ceiling"},
+    {"snow", "ice", "olive", "metal", "concrete", "wood", "crate", "corrugated"},
+    {"sand", "sandstone", "plaster", "wood", "brick", "rock", "crate", "dirt"},
+    {"olive", "concrete", "asphalt", "sandbag", "corrugated", "metal", "hazard", "crate", "grass", "dirt"},
+    {"concrete", "metal", "rust", "hazard", "rock", "gravel", "crate"},
+    {"tile_white", "tiles", "concrete", "gravel", "metal", "hazard", "ceiling", "rust"},
+    {"corrugated", "concrete", "asphalt", "crate", "metal", "hazard", "wood", "brick"},
+    {"asphalt", "brick", "concrete", "plaster", "glass", "metal", "wood", "tiles", "grass"},
+    {"wood", "sand", "plaster", "crate", "dirt", "brick"},
+    {"brick_dark", "asphalt", "concrete", "metal", "wood", "crate", "plaster", "rust"},
+    {"parquet", "lino", "plaster", "tile_white", "wood", "ceiling", "brick", "glass", "tiles", "metal"},
+    {"rust", "gravel", "concrete", "rock", "metal", "hazard", "stone"},
+    {"hedge", "grass", "dirt", "stone", "wood"},
+    {"stone", "brick_dark", "rock", "dirt", "grass", "concrete", "wood"},
+    {"carpet", "wallpaper", "ceiling", "marble", "glass", "plaster", "metal", "wood", "tile_white", "concrete"},
+    {"sandstone", "marble", "stone", "sand", "rock", "dirt", "wood"}};
 
 static const char* const person_textures[] = {
     "soldier_black", "soldier_green", "soldier_white", "hage", "soldier_violet", "soldier_blue",
@@ -105,6 +138,8 @@ TEST(Content, EveryPictureAndPersonTextureLoads)
     std::vector<std::string> files(std::begin(picture_files), std::end(picture_files));
     for (const char* name : person_textures)
         files.push_back(std::string("model/") + name + ".bmp");
+    for (const char* name : map_textures)
+        files.push_back(map_texture_file(name));
     for (const std::string& file : files) {
         Image image = picture_load(file);
         EXPECT_GT(image.width, 0) << file;
@@ -139,6 +174,57 @@ TEST(Content, TheDeviceFillsEveryFixedSlotAndModel)
     ASSERT_EQ(chdir(previous), 0);
 }
 
+// Mean over a line of pixels of the summed red, green and blue differences between
+// line a and line b (columns or rows).
+static float line_difference(const Image& image, int a, int b, bool columns)
+{
+    int length = columns ? image.height : image.width;
+    float sum = 0;
+    for (int i = 0; i < length; i++) {
+        uint32_t p = columns ? image.pixels[i * image.width + a] : image.pixels[a * image.width + i];
+        uint32_t q = columns ? image.pixels[i * image.width + b] : image.pixels[b * image.width + i];
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += abs((int)((p >> shift) & 255) - (int)((q >> shift) & 255));
+    }
+    return sum / length;
+}
+
+// A map repeats its textures across every face: the right edge must run on into the
+// left and the bottom into the top no more abruptly than the sharpest step between
+// two neighbouring lines inside the picture (a mortar line, a panel seam).
+TEST(Content, EveryMapTextureIs256SquareAndTilesAcrossEachEdge)
+{
+    for (const char* name : map_textures) {
+        Image image = picture_load(map_texture_file(name));
+        ASSERT_EQ(image.width, 256) << name;
+        ASSERT_EQ(image.height, 256) << name;
+        for (bool columns : {true, false}) {
+            float inside = 0;
+            for (int i = 0; i + 1 < 256; i++)
+                inside = fmaxf(inside, line_difference(image, i, i + 1, columns));
+            EXPECT_LE(line_difference(image, 255, 0, columns), inside * 1.1f)
+                << name << (columns ? ": left and right" : ": top and bottom");
+        }
+        image_free(&image);
+    }
+}
+
+TEST(Content, EveryMapsTextureSetFitsTheBlockFile)
+{
+    ASSERT_EQ(map_texture_sets.size(), 17u);
+    for (size_t map = 0; map < map_texture_sets.size(); map++) {
+        EXPECT_LE(map_texture_sets[map].size(), (size_t)BLOCK_TEXTURE_COUNT) << "map" << map;
+        for (const std::string& name : map_texture_sets[map]) {
+            EXPECT_NE(std::find(std::begin(map_textures), std::end(map_textures), name), std::end(map_textures))
+                << "map" << map << ": " << name;
+        }
+    }
+    for (const char* name : map_textures) {
+        std::string named = "../" + map_texture_file(name);
+        EXPECT_LE(named.size(), (size_t)BLOCK_TEXTURE_NAME_SIZE - 1) << named;
+    }
+}
+
 TEST(Content, EveryLegPoseHasTheStandingPosesVerticesAndTriangles)
 {
     XMesh standing = mesh_load("model/leg.x");
@@ -160,6 +246,46 @@ TEST(Content, EveryLegPoseHasTheStandingPosesVerticesAndTriangles)
         xfile_free(&pose);
     }
     xfile_free(&standing);
+}
+
+// Triangles of a mesh, with their texture centre in the pixel area x0-x1, y0-y1 of a
+// 256-pixel texture, whose picture is mirrored as seen from outside. A front face
+// runs clockwise as seen from outside (the left-handed frame the game draws in),
+// and a picture reads the right way round when its u runs to the viewer's right as
+// v runs down, that is when the triangle runs clockwise on the picture too.
+static int mirrored_triangles(const XMesh& mesh, int x0, int y0, int x1, int y1)
+{
+    int mirrored = 0;
+    for (int t = 0; t < mesh.triangle_count; t++) {
+        const XVertex* c[3];
+        for (int k = 0; k < 3; k++)
+            c[k] = &mesh.vertices[mesh.indices[3 * t + k]];
+        float u = (c[0]->u + c[1]->u + c[2]->u) * 256 / 3, v = (c[0]->v + c[1]->v + c[2]->v) * 256 / 3;
+        if (u < x0 || u > x1 || v < y0 || v > y1)
+            continue;
+        float turn = (c[1]->u - c[0]->u) * (c[2]->v - c[0]->v) - (c[2]->u - c[0]->u) * (c[1]->v - c[0]->v);
+        mirrored += turn < 0;
+    }
+    return mirrored;
+}
+
+// The can's label, the box's FRAGILE, the computer screens and the lettering on a
+// person's back must not read mirrored. Articles have no mirrored face at all; a
+// person's +x side is mirrored on purpose, so only the chest and back are checked.
+TEST(Content, NoLetteringReadsMirroredFromOutside)
+{
+    for (const char* file : model_files) {
+        bool article = strncmp(file, "article/", 8) == 0, upper = strncmp(file, "model/up", 8) == 0;
+        if (!article && !upper)
+            continue;
+        XMesh mesh = mesh_load(file);
+        if (article) {
+            EXPECT_EQ(mirrored_triangles(mesh, 0, 0, 256, 256), 0) << file;
+        } else {
+            EXPECT_EQ(mirrored_triangles(mesh, 0, 64, 192, 160), 0) << file << ": chest or back";
+        }
+        xfile_free(&mesh);
+    }
 }
 
 static void mesh_bounds(const XMesh& mesh, float low[3], float high[3])
@@ -398,6 +524,8 @@ TEST(Content, TheGeneratorMakesTheSameBytesEveryTime)
     ASSERT_EQ(generator_run(folder + "/data", "", &errors), 0) << errors;
     std::vector<std::string> files(std::begin(model_files), std::end(model_files));
     files.insert(files.end(), std::begin(picture_files), std::end(picture_files));
+    for (const char* name : map_textures)
+        files.push_back(map_texture_file(name));
     for (const char* name : sound_files)
         files.push_back(std::string("sound/") + name);
     for (const std::string& file : files) {

@@ -185,6 +185,30 @@ TEST_F(MissionStart, ARandomWeaponPointPlacesOneOfItsTwoWithTwoMagazinesInReserv
     EXPECT_GT(seen[1], 0);
 }
 
+TEST_F(MissionStart, APersonDrawsItsTurnZAndXOffsetsAndARandomWeaponOneNumberInPointOrder)
+{
+    for (uint32_t seed = 1; seed <= 4; seed++) {
+        random_seed(seed);
+        start(with_types({person(1, 2, OWN_TYPE, 0, PT_PERSON, 1.0f), at(0, 0, PT_RANDOM_WEAPON, 7, 19),
+                          person(-3, 4, ENEMY_TYPE, 7)}));
+        random_seed(seed);
+        for (int point = 2; point <= 4; point++) {
+            if (points[point].kind == PT_RANDOM_WEAPON) {
+                EXPECT_EQ(items[0].weapon, random_next() % 2 == 0 ? 7 : 19) << seed;
+                continue;
+            }
+            int a = random_next() % 161 - 80;
+            int b = random_next() % 201 - 100;
+            int c = random_next() % 201 - 100;
+            const Human& human = humans[points[point].p3];
+            EXPECT_EQ(human.x, points[point].x + c * 0.0001f) << seed << " " << point;
+            EXPECT_EQ(human.z, points[point].z + b * 0.0001f) << seed << " " << point;
+            EXPECT_EQ(human.yaw, points[point].angle + a * 0.00017453289f) << seed << " " << point;
+            EXPECT_EQ(human.y, points[point].y + 0.01f) << seed << " " << point;
+        }
+    }
+}
+
 TEST_F(MissionStart, ArticlePointsHoldTheirArticlesSlotOrNoneWhenTheTableIsFull)
 {
     std::vector<FilePoint> list;

@@ -504,8 +504,20 @@ TEST_F(Motion, RunningIntoAWallStopsAtIt)
     load_map({floor_box(), world_box(-3, 0, 0, 3, 3, 1)});
     int p = spawn(0, 0, -2);
     run(p, IN_FORWARD, 60);
+    // The body point 0.28 ahead of the feet keeps the waist out of the wall; the run
+    // stops within a frame's move of that.
+    EXPECT_LE(humans[p].z, -0.28f);
+    EXPECT_GT(humans[p].z, -0.28f - 0.14f);
+    EXPECT_EQ(humans[p].y, 0);
+}
+
+TEST_F(Motion, ABeamAcrossTheBodyThatNoBodyPointTouchesStillStopsAPerson)
+{
+    // At chest height, between the waist point and the head point.
+    load_map({floor_box(), world_box(-3, 1.4f, 0, 3, 1.5f, 1)});
+    int p = spawn(0, 0, -2);
+    run(p, IN_FORWARD, 60);
     EXPECT_LT(humans[p].z, 0);
-    EXPECT_GT(humans[p].z, -0.5f);
     EXPECT_EQ(humans[p].y, 0);
 }
 

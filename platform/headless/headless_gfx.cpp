@@ -236,6 +236,10 @@ void gfx_end_scene(void)
     headless_in_scene = 0;
 }
 
+void gfx_capture_next_present(uint8_t*, int*)
+{
+}
+
 void gfx_present(void)
 {
     headless_present_count++;

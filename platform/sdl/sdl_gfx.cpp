@@ -328,8 +328,42 @@ void gfx_end_scene(void)
     glFlush();
 }
 
+static uint8_t* capture_rgb;
+static int* capture_done;
+
+void gfx_capture_next_present(uint8_t* rgb, int* captured)
+{
+    capture_rgb = rgb;
+    capture_done = captured;
+}
+
+// The finished back buffer, sampled down to the 640 x 480 picture.
+static void capture_picture(void)
+{
+    int x, y, width, height;
+    sdl_picture_viewport(&x, &y, &width, &height);
+    static uint8_t shown[4096 * 4096 * 3];  // the largest picture a desktop scales to
+    if (width < SCREEN_WIDTH || height < SCREEN_HEIGHT || (size_t)width * height * 3 > sizeof shown)
+        return;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, shown);
+    float scale = (float)width / SCREEN_WIDTH;
+    for (int row = 0; row < SCREEN_HEIGHT; row++)
+        for (int column = 0; column < SCREEN_WIDTH; column++) {
+            int sx = (int)((column + 0.5f) * scale), sy = height - 1 - (int)((row + 0.5f) * scale);
+            memcpy(&capture_rgb[((size_t)row * SCREEN_WIDTH + column) * 3],
+                   &shown[((size_t)sy * width + sx) * 3], 3);
+        }
+    *capture_done = 1;
+}
+
 void gfx_present(void)
 {
+    if (capture_rgb) {
+        capture_picture();
+        capture_rgb = nullptr;
+    }
     SDL_GL_SwapWindow(sdl_window);
 }
 

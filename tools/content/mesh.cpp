@@ -114,7 +114,9 @@ void mesh_cylinder(Mesh* mesh, Vec3 a, Vec3 b, float radius_a, float radius_b, i
     Vec3 axis = vec3_unit(b - a);
     Vec3 helper = fabsf(axis.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0);
     Vec3 p = vec3_unit(vec3_cross(helper, axis));
-    Vec3 q = vec3_cross(axis, p);
+    // The ring turns from p towards q: to the right as the side is seen from outside
+    // with b up, the way the side area is painted.
+    Vec3 q = vec3_cross(p, axis);
     std::vector<Vec3> ring(sides + 1);
     for (int i = 0; i <= sides; i++) {
         float angle = 6.2831853f * i / sides;
@@ -140,6 +142,9 @@ void mesh_cylinder(Mesh* mesh, Vec3 a, Vec3 b, float radius_a, float radius_b, i
         if (radius <= 0)
             continue;
         Vec3 outward = end ? axis : axis * -1;
+        // The cap area's v runs along q on the a end and against it on the b end, so
+        // that seen from outside neither cap is mirrored.
+        float v_sign = end ? -1.0f : 1.0f;
         // The cap as quads from the centre over two sides each (`sides` even).
         for (int i = 0; i < sides; i += 2) {
             int next = i + 1, last = i + 2 > sides ? sides : i + 2;
@@ -152,7 +157,7 @@ void mesh_cylinder(Mesh* mesh, Vec3 a, Vec3 b, float radius_a, float radius_b, i
                 Vec3 point = mesh->positions[first + k] - centre;
                 float along_p = vec3_dot(point, p) / radius, along_q = vec3_dot(point, q) / radius;
                 mesh->us[first + k] = cu + ru * along_p;
-                mesh->vs[first + k] = cv + rv * along_q;
+                mesh->vs[first + k] = cv + rv * along_q * v_sign;
             }
         }
     }

@@ -61,7 +61,10 @@ void mesh_box(Mesh* mesh, Vec3 low, Vec3 high, const UvRect faces[BOX_FACES], in
 void mesh_limb(Mesh* mesh, Vec3 a, Vec3 b, Vec3 across, float half_x, float half_z,
                const UvRect faces[BOX_FACES], int material);
 // A cylinder or cone frustum from `a` to `b`, with `sides` sides wrapped once round
-// the side area and both end caps mapped into the cap area (UV_NONE: open).
+// the side area and both end caps mapped into the cap area (UV_NONE: open). Seen
+// from outside with `b` up, the side area reads left to right with its top at `b`,
+// and neither cap is mirrored. Upright (b above a), the side area's left edge is at
+// +z and its middle faces -z, the front of a model.
 void mesh_cylinder(Mesh* mesh, Vec3 a, Vec3 b, float radius_a, float radius_b, int sides,
                    UvRect side, UvRect cap, int material);
 

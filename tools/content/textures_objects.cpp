@@ -149,8 +149,10 @@ static void can_texture_write(void)
         float y = 110 + 18 * sinf(x * 6.2831853f / 128);
         picture_rect(&image, x, (int)y, x + 1, (int)y + 10, colour_rgb(245, 245, 245));
     }
-    font_paint(&image, FONT_BOLD, 44, "COLA", 64, 70, 110, colour_rgb(255, 255, 255));
-    font_paint(&image, FONT_BOLD, 44, "COLA", 192, 70, 110, colour_rgb(255, 255, 255));
+    // One word in the middle, on the can's front, and one at the back, painted as two
+    // halves that meet where the label closes.
+    for (float x : {0.0f, 128.0f, 256.0f})
+        font_paint(&image, FONT_BOLD, 44, "COLA", x, 70, 110, colour_rgb(255, 255, 255));
     picture_grain(&image, 0, 0, 256, 192, 5, 0.04f, 16);
     picture_rect(&image, 0, 192, 64, 256, colour_rgb(190, 192, 196));
     picture_disc(&image, 32, 224, 26, colour_rgb(170, 172, 178));

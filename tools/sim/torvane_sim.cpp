@@ -29,6 +29,7 @@
 #include "shell/objectives.h"
 #include "shell/random.h"
 #include "shell/shell.h"
+#include "tools/sim/sim_mission.h"
 #include "world/block.h"
 #include "world/point.h"
 
@@ -70,17 +71,6 @@ void usage(FILE* out)
             MISSION_TABLE_ROWS - 1, DEFAULT_FRAMES, UINT32_MAX, DEFAULT_SEED);
 }
 
-// A whole decimal number within [low, high].
-int parse_number(const char* text, long low, long high, long* value)
-{
-    char* end;
-    long number = strtol(text, &end, 10);
-    if (end == text || *end || number < low || number > high)
-        return 0;
-    *value = number;
-    return 1;
-}
-
 // 1 when the arguments make a run; says what is wrong otherwise.
 int parse_options(int argc, char** argv, Options* options)
 {
@@ -106,14 +96,14 @@ int parse_options(int argc, char** argv, Options* options)
         if (strcmp(option, "--data") == 0) {
             options->data = value;
         } else if (strcmp(option, "--mission") == 0) {
-            ok = parse_number(value, LONG_MIN, LONG_MAX, &options->mission);
+            ok = sim_parse_number(value, LONG_MIN, LONG_MAX, &options->mission);
             options->has_mission = 1;
         } else if (strcmp(option, "--addon") == 0) {
             options->addon = value;
         } else if (strcmp(option, "--frames") == 0) {
-            ok = parse_number(value, 0, INT_MAX, &options->frames);
+            ok = sim_parse_number(value, 0, INT_MAX, &options->frames);
         } else {
-            ok = parse_number(value, 0, UINT32_MAX, &options->seed);
+            ok = sim_parse_number(value, 0, UINT32_MAX, &options->seed);
         }
         if (!ok) {
             fprintf(stderr, "torvane-sim: bad value for %s: %s\n", option, value);
@@ -281,30 +271,6 @@ void print_outcome(const Options& options, int frames)
     printf(", \"hash\": \"%016llx\"}\n", (unsigned long long)hash_world());
 }
 
-// The row the run plays, as the mission select screen would set it.
-int choose_mission(const Options& options)
-{
-    if (options.addon) {
-        if (strlen(options.addon) >= ADDON_PATH_SIZE) {
-            fprintf(stderr, "torvane-sim: an add-on path holds at most %d characters\n", ADDON_PATH_SIZE - 1);
-            return 0;
-        }
-        strcpy(addon_paths[0], options.addon);
-        addon_count = 1;
-        addon_list = 1;
-        mission_index = 0;
-        return 1;
-    }
-    if (options.mission < 0 || options.mission >= MISSION_TABLE_ROWS) {
-        fprintf(stderr, "torvane-sim: no such mission: %ld (the table has rows 0-%d)\n", options.mission,
-                MISSION_TABLE_ROWS - 1);
-        return 0;
-    }
-    addon_list = 0;
-    mission_index = (int)options.mission;
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -330,7 +296,7 @@ int main(int argc, char** argv)
     running = 1;
     random_seed((uint32_t)options.seed);
     ai_drives_player = options.autoplay;
-    if (!choose_mission(options))
+    if (!sim_choose_mission("torvane-sim", options.has_mission ? options.mission : 0, options.addon))
         return 1;
 
     // The game's own messages have gone to the standard error by now.
