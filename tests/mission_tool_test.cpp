@@ -427,6 +427,7 @@ TEST_F(MissionTool, MissionSourceErrorsNameTheFileAndLine)
         {"weapon g36 at 0 0 0 rounds=300\n", "test.mis:1: error: rounds '300' is not a whole number from 0 to 255"},
         {"show hello\n", "test.mis:1: error: no message is named 'hello'"},
         {"message \"" + std::string(73, 'x') + "\"\n", "test.mis:1: error: the message has 73 characters"},
+        {"message \"" + std::string(72, 'x') + "\"\n", "test.mis:1: error: the message has 72 characters; a line shows at most 71"},
         {"jump at 0 0 0\n", "test.mis:1: error: 'jump' is not a kind of point"},
         {"player: type robot label=5\n", "test.mis:1: error: player always carries label 0"},
         {"type robot label=7\nseven: type robot label=7\n", "test.mis:2: error: 'seven' carries label 7"},
@@ -619,6 +620,20 @@ TEST_F(MissionTool, FilesOverTheGamesLimitsAreReported)
     EXPECT_NE(reported.find("holds 161 blocks; the game reads the first 160"), std::string::npos) << reported;
     EXPECT_NE(reported.find("holds 201 points; the game reads the first 200"), std::string::npos) << reported;
     EXPECT_NE(reported.find("has 199 people; the game makes 96"), std::string::npos) << reported;
+}
+
+TEST_F(MissionTool, AMessageLineThatFillsTheGamesSlotIsReported)
+{
+    // The game reads such a line's line end as an empty slot: every later line moves.
+    MapSource map;
+    MissionSource mission;
+    ASSERT_TRUE(write_map(yard_map, &map)) << reports();
+    ASSERT_TRUE(write_mission(yard_mission(""), &mission)) << reports();
+    fixture_write(data + "test/test.msg", std::string(MESSAGE_LINE_LENGTH, 'x') + "\r\nnext\r\n");
+    check_mission(mission_path.c_str(), nullptr, check_map(map_path.c_str(), nullptr), 1);
+    EXPECT_NE(reports().find("line 1 has 72 characters; the game reads its line end as an empty next line"),
+              std::string::npos)
+        << reports();
 }
 
 TEST_F(MissionTool, ReportsWithoutASourceNameThePoint)

@@ -451,6 +451,9 @@ static void check_message_file(const std::string& path)
         if (length > MESSAGE_LINE_LENGTH)
             report_warning(path.c_str(), "line %d has %d characters; the game shows %d and the rest as the next line",
                            line, (int)length, MESSAGE_LINE_LENGTH);
+        else if (length == MESSAGE_LINE_LENGTH && end < text.size())
+            report_warning(path.c_str(), "line %d has %d characters; the game reads its line end as an empty next line",
+                           line, (int)length);
         start = end + 1;
     }
 }

@@ -469,9 +469,11 @@ static int mission_line(const std::string& where, const std::vector<Token>& toke
         }
         std::string name = tokens.size() == 3 ? tokens[1].text : "";
         const std::string& line = tokens.back().text;
-        if (line.size() > MESSAGE_LINE_LENGTH)
+        // The game's slot fills before the line end, which then reads as an empty next
+        // line: a full-length line would shift every message after it.
+        if (line.size() >= MESSAGE_LINE_LENGTH)
             report_error(where.c_str(), "the message has %d characters; a line shows at most %d",
-                         (int)line.size(), MESSAGE_LINE_LENGTH);
+                         (int)line.size(), MESSAGE_LINE_LENGTH - 1);
         if (line.find_first_of("\r\n") != std::string::npos)
             report_error(where.c_str(), "a message is one line");
         for (const std::string& other : *message_names)
