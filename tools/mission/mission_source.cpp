@@ -654,8 +654,10 @@ int mission_source_compile(const char* source_name, const std::string& text, Mis
         report_error(source_name, "its briefing text has %d characters with its line ends; the game keeps %d",
                      (int)text_length, BRIEFING_TEXT_MAX);
     mission_resolve(source_name, source, message_names, &out->file);
-    for (const SourcePoint& point : source)
+    for (const SourcePoint& point : source) {
         out->point_lines.push_back(point.line);
+        out->point_names.push_back(point.name);
+    }
     out->file.stored_count = (int)out->file.points.size();
     return report_errors == errors;
 }

@@ -39,10 +39,12 @@
 
 #include "tools/mission/game_files.h"
 
-// A source's mission with the source line of each point, for reports.
+// A source's mission with the source line of each point, for reports, and its name
+// (empty for none), for tools that refer to points as the source does.
 struct MissionSource {
     MissionFile file;
     std::vector<int> point_lines;
+    std::vector<std::string> point_names;
 };
 
 // Compiles a source's text; reports name the source file and line. 1 when there

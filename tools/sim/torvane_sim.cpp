@@ -1,11 +1,14 @@
 // torvane-sim: plays a mission of a playable folder without a window, frame by frame
 // as the play state does, and prints one JSON object with its outcome.
 //
-//   torvane-sim --data DIR (--mission N | --addon FILE.mif) [--frames K] [--seed S] [--autoplay]
+//   torvane-sim --data DIR (--mission N | --addon FILE.mif) [--frames K] [--seed S]
+//               [--autoplay | --script FILE]
 //
 // The run starts as a click on the mission's row would: its briefing is read, then
 // the mission starts. It ends after K frames or when the result screen would come.
-// The same arguments give the same output on every run.
+// A script (tools/sim/script.h) plays the player's person through the keys and the
+// mouse, whole game frames at a time. The same arguments give the same output on
+// every run.
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -29,6 +32,7 @@
 #include "shell/objectives.h"
 #include "shell/random.h"
 #include "shell/shell.h"
+#include "tools/sim/script.h"
 #include "tools/sim/sim_mission.h"
 #include "world/block.h"
 #include "world/point.h"
@@ -45,12 +49,14 @@ struct Options {
     long frames = DEFAULT_FRAMES;
     long seed = DEFAULT_SEED;
     int autoplay = 0;
+    const char* script = nullptr;
 };
 
 void usage(FILE* out)
 {
     fprintf(out,
-            "usage: torvane-sim --data DIR (--mission N | --addon FILE.mif) [--frames K] [--seed S] [--autoplay]\n"
+            "usage: torvane-sim --data DIR (--mission N | --addon FILE.mif) [--frames K] [--seed S]\n"
+            "                   [--autoplay | --script FILE]\n"
             "\n"
             "Plays a mission of the playable folder DIR (the one holding data/ and addon/)\n"
             "without a window and prints its outcome as one JSON object.\n"
@@ -62,13 +68,54 @@ void usage(FILE* out)
             "                   when the result screen would come\n"
             "  --seed S         seed of the random generator, 0-%u (default %d)\n"
             "  --autoplay       the computer drives the player's person too\n"
+            "  --script FILE    a script drives the player's person with the keys and the mouse,\n"
+            "                   through the game's own player control (the commands below)\n"
             "\n"
-            "Settings: effects on, sound off, no keys pressed. Output keys: mission, seed,\n"
+            "Settings: effects on, sound off, no keys pressed (a script plays with the keys of\n"
+            "the settings tool's defaults). Output keys: mission, seed,\n"
             "frames, result (success, failure or undecided), the player's shots_fired, hits,\n"
             "pellet_hits, kills, headshots and pellet_headshots, alive (living people by\n"
-            "side) and hash (of the final state of every world table). Errors go to the\n"
-            "standard error with exit code 1; a wrong argument exits with 2.\n",
-            MISSION_TABLE_ROWS - 1, DEFAULT_FRAMES, UINT32_MAX, DEFAULT_SEED);
+            "side) and hash (of the final state of every world table); with a script also\n"
+            "script_line, the line it was waiting at when the run ended (0: it got to its\n"
+            "end). Errors go to the standard error with exit code 1 (a fault in the script\n"
+            "as FILE:LINE); a wrong argument exits with 2.\n"
+            "\n"
+            "A script has one command a line, run in order; # starts a comment. A command\n"
+            "that waits holds the script while held keys stay down and the mouse keeps the\n"
+            "aim on its target.\n"
+            "  source FILE             the mission's source (from the script's folder): its\n"
+            "                          point names become targets\n"
+            "  mouse_speed N           the mouse setting, 1-255 (default %d)\n"
+            "  hold ACTION...          keys down until released; release ACTION...|all\n"
+            "  press ACTION...         keys down for one frame and up for the next\n"
+            "  face TARGET             turn toward it, and keep turning toward it as it moves\n"
+            "  aim TARGET [ZONE]       face it and look at it; aim none lets the mouse be\n"
+            "  look HEIGHT             look at that height over the place faced\n"
+            "  pitch DEGREES           look up (negative: down); heading DEGREES faces a\n"
+            "                          compass heading (0 north, 90 east)\n"
+            "  go TARGET [within R]    face it and run until within R on the plan (0.5)\n"
+            "  wait FRAMES             let that many frames pass; at FRAME: until the run's\n"
+            "                          frame (a frame is 30 ms)\n"
+            "  wait_near TARGET [within R]   until within R on the plan (2.5)\n"
+            "  wait_dead PERSON        until the person is dead; wait_gone ARTICLE: until\n"
+            "                          the article is destroyed\n"
+            "  fire FRAMES             pull the trigger for that long (weapons that fire once\n"
+            "                          a press get a fresh pull as soon as they are ready)\n"
+            "  attack TARGET [ZONE] [for FRAMES]   aim and fire while the target is in clear\n"
+            "                          sight and the aim on it, reloading when empty, until it\n"
+            "                          is dead or destroyed (or the frames have passed)\n"
+            "  fight [within R] [for FRAMES]   attack the nearest enemy in clear sight within\n"
+            "                          R (40), then the next, until none is in sight (with for:\n"
+            "                          keep watching for enemies that long)\n"
+            "  note TEXT               the frame, the player's place, hit points and weapon, and\n"
+            "                          TEXT on the standard error; trace FRAMES: the same every\n"
+            "                          FRAMES frames (0: stop)\n"
+            "ACTION: a key of the settings without key_: look_up, look_down, turn_left,\n"
+            "turn_right, forward, back, strafe_left, strafe_right, walk, jump, reload, drop,\n"
+            "zoom, fire_mode, switch, weapon_1, weapon_2, fire. TARGET: a place X Y Z, or\n"
+            "the name of a point of the source (a person or an article where it is now,\n"
+            "any other point at its place). ZONE: body (default), head or legs.\n",
+            MISSION_TABLE_ROWS - 1, DEFAULT_FRAMES, UINT32_MAX, DEFAULT_SEED, SCRIPT_DEFAULT_MOUSE_SPEED);
 }
 
 // 1 when the arguments make a run; says what is wrong otherwise.
@@ -82,7 +129,7 @@ int parse_options(int argc, char** argv, Options* options)
         }
         int known = strcmp(option, "--data") == 0 || strcmp(option, "--mission") == 0 ||
                     strcmp(option, "--addon") == 0 || strcmp(option, "--frames") == 0 ||
-                    strcmp(option, "--seed") == 0;
+                    strcmp(option, "--seed") == 0 || strcmp(option, "--script") == 0;
         if (!known) {
             fprintf(stderr, "torvane-sim: unknown argument %s\n", option);
             return 0;
@@ -100,6 +147,8 @@ int parse_options(int argc, char** argv, Options* options)
             options->has_mission = 1;
         } else if (strcmp(option, "--addon") == 0) {
             options->addon = value;
+        } else if (strcmp(option, "--script") == 0) {
+            options->script = value;
         } else if (strcmp(option, "--frames") == 0) {
             ok = sim_parse_number(value, 0, INT_MAX, &options->frames);
         } else {
@@ -112,6 +161,10 @@ int parse_options(int argc, char** argv, Options* options)
     }
     if (!options->data || options->has_mission == (options->addon != nullptr)) {
         fprintf(stderr, "torvane-sim: give --data and one of --mission and --addon\n");
+        return 0;
+    }
+    if (options->autoplay && options->script) {
+        fprintf(stderr, "torvane-sim: --autoplay and --script both drive the player; give one\n");
         return 0;
     }
     return 1;
@@ -268,6 +321,8 @@ void print_outcome(const Options& options, int frames)
            hits, pellet_hits, kills);
     printf(", \"headshots\": %d, \"pellet_headshots\": %d, \"alive\": ", headshots, pellet_headshots);
     print_alive();
+    if (options.script)
+        printf(", \"script_line\": %d", script_line());
     printf(", \"hash\": \"%016llx\"}\n", (unsigned long long)hash_world());
 }
 
@@ -286,6 +341,9 @@ int main(int argc, char** argv)
         usage(stderr);
         return 2;
     }
+    // The script is read from where the command was given.
+    if (options.script && !script_load(options.script))
+        return 1;
     if (chdir(options.data) != 0) {
         fprintf(stderr, "torvane-sim: cannot open the folder %s\n", options.data);
         return 1;
@@ -306,9 +364,18 @@ int main(int argc, char** argv)
     reset_mission(MISSION_NORMAL);
     if (!running)
         return 1;
+    if (options.script && !script_start())
+        return 1;
     int frames = 0;
     while (frames < options.frames && game_state == GS_PLAY && running) {
-        play_step();
+        // A scripted player gets the whole frame of the game, key snapshot and
+        // per-frame settings included, as at the keyboard.
+        if (options.script) {
+            script_step(frames);
+            frame_step();
+        } else {
+            play_step();
+        }
         frames++;
     }
     print_outcome(options, frames);
