@@ -164,7 +164,7 @@ TEST_F(MissionTool, TheWorkedExampleCompilesAndChecksClean)
 TEST_F(MissionTool, TheModdingGuideShowsTheExampleSourcesAsTheyAre)
 {
     std::string guide = read_file(TORVANE_SOURCE_DIR "/docs/modding.md");
-    for (const char* name : {"example.map", "example.mis"})
+    for (const char* name : {"example.map", "example.mis", "example.script"})
         EXPECT_NE(guide.find(read_file(fixtures + name)), std::string::npos) << name << " differs in the guide";
 }
 

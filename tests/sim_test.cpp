@@ -10,6 +10,10 @@
 #include "tests/support/fixture.h"
 #include "tests/support/mission_fixture.h"
 #include "tests/support/world_fixture.h"
+#include "tools/mission/game_files.h"
+#include "tools/mission/map_source.h"
+#include "tools/mission/mission_source.h"
+#include "tools/mission/source_text.h"
 #include "world/point.h"
 
 namespace {
@@ -148,6 +152,158 @@ TEST_F(Simulator, HelpDescribesTheToolAndItsOutput)
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"usage: torvane-sim --data DIR", "--autoplay", "hash", "alive"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+
+// Row 3 from a mission source beside the scripts: the player with an MP7 (and a
+// Five-seveN in the other hand) on a floor; an unarmed target to the north, a box
+// to the north-east and a second unarmed man behind a wall to the north-west. The
+// mission is won by destroying the box and then killing the target, or by walking
+// to the goal of chain1 in the east.
+const char* const script_mission = R"(
+us:      type black_mp7a1
+clerks:  type clerk side=1
+player:  person us at 0 0 -10 facing 0
+target:  person clerks at 0 0 10 facing 180
+hidden:  person clerks at -15 0 10 facing 180
+crate:   article box at 5 0 0 drop
+chain0:  wait_gone crate
+         wait_dead target
+         success
+chain1:  wait_near player at 12 0 -10
+         success
+)";
+
+class Scripted : public Simulator {
+protected:
+    void SetUp() override
+    {
+        Simulator::SetUp();
+        std::vector<Block> map = {world_box(-20, -1, -20, 20, 0, 20), world_box(-19, 0, 5, -11, 3, 6)};
+        mission_fixture_write(folder, 3, map, {});
+        MissionSource mission;
+        ASSERT_TRUE(mission_source_compile("mission.mis", script_mission, &mission));
+        fixture_write(folder + "/data/map2/ext.pd1", point_file_bytes(mission.file));
+        fixture_write(folder + "/mission.mis", script_mission);
+    }
+
+    // Plays row 3 with the script's lines.
+    SimRun play(const std::string& script, const char* frames = "3000")
+    {
+        fixture_write(folder + "/play.script", script);
+        return run(data() + "--mission 3 --frames " + frames + " --script '" + folder + "/play.script'");
+    }
+};
+
+TEST_F(Scripted, AScriptWalksThePlayerToAPointOnTheKeys)
+{
+    SimRun walked = play("source mission.mis\ngo 0 0 0\ngo chain1\n");
+    ASSERT_EQ(walked.status, 0) << walked.error;
+    EXPECT_EQ(value(walked.out, "result"), "\"success\"");
+    EXPECT_EQ(value(walked.out, "script_line"), "0");  // it got to its end
+    EXPECT_EQ(value(walked.out, "shots_fired"), "0");
+
+    // Facing by heading and holding the key, with no source at all.
+    SimRun keys = play("heading 90\nhold forward\nwait_near 12 0 -10 within 1\nrelease forward\nwait 400\n");
+    ASSERT_EQ(keys.status, 0) << keys.error;
+    EXPECT_EQ(value(keys.out, "result"), "\"success\"");
+
+    // Without the keys nobody gets anywhere: the script waits at its line.
+    SimRun standing = play("heading 90\nwait_near 12 0 -10\n", "400");
+    EXPECT_EQ(value(standing.out, "result"), "\"undecided\"");
+    EXPECT_EQ(value(standing.out, "script_line"), "2");
+}
+
+TEST_F(Scripted, AScriptShootsAnArticleAndAPersonItAimsAt)
+{
+    SimRun shot = play("source mission.mis\nattack crate\nattack target head\n");
+    ASSERT_EQ(shot.status, 0) << shot.error;
+    EXPECT_EQ(value(shot.out, "result"), "\"success\"");
+    EXPECT_EQ(value(shot.out, "kills"), "1");
+    EXPECT_NE(value(shot.out, "hits"), "0");
+    EXPECT_EQ(value(shot.out, "alive"), "{\"0\": 1, \"1\": 1}");  // the man behind the wall
+}
+
+TEST_F(Scripted, AnAttackHoldsFireWhileAWallStandsBetween)
+{
+    SimRun hidden = play("source mission.mis\nattack hidden for 200\n");
+    ASSERT_EQ(hidden.status, 0) << hidden.error;
+    EXPECT_EQ(value(hidden.out, "shots_fired"), "0");
+    // A fight finds whom it sees, and only that one.
+    SimRun fight = play("source mission.mis\nfight\nwait 100\n", "400");
+    EXPECT_EQ(value(fight.out, "alive"), "{\"0\": 1, \"1\": 1}");
+}
+
+TEST_F(Scripted, APistolFiresOncePerPressAndFireGivesFreshPresses)
+{
+    // The Five-seveN of the other hand, aimed at the floor.
+    SimRun held = play("press switch\npitch -60\nwait 20\nhold fire\nwait 60\n", "100");
+    ASSERT_EQ(held.status, 0) << held.error;
+    EXPECT_EQ(value(held.out, "shots_fired"), "1");
+    SimRun pulled = play("press switch\npitch -60\nwait 20\nfire 60\n", "100");
+    EXPECT_GT(std::stoi(value(pulled.out, "shots_fired")), 5);
+    // The MP7 in hand fires while the key is held.
+    SimRun automatic = play("pitch -60\nhold fire\nwait 20\n", "30");
+    EXPECT_GT(std::stoi(value(automatic.out, "shots_fired")), 5);
+}
+
+TEST_F(Scripted, TheGuidesScriptWinsTheWorkedExample)
+{
+    const std::string fixtures = TORVANE_SOURCE_DIR "/tests/mission_tool_fixtures/";
+    std::string map_text, mission_text, script;
+    ASSERT_TRUE(text_read_file((fixtures + "example.map").c_str(), &map_text));
+    ASSERT_TRUE(text_read_file((fixtures + "example.mis").c_str(), &mission_text));
+    ASSERT_TRUE(text_read_file((fixtures + "example.script").c_str(), &script));
+    MapSource map;
+    MissionSource mission;
+    ASSERT_TRUE(map_source_compile("example.map", map_text, &map));
+    ASSERT_TRUE(mission_source_compile("example.mis", mission_text, &mission));
+    fixture_write(folder + "/data/map2/temp.bd1", map_file_bytes(map.file));
+    fixture_write(folder + "/data/map2/ext.pd1", point_file_bytes(mission.file));
+    fixture_write(folder + "/data/map2/ext.msg", message_file_bytes(mission.file));
+    fixture_write(folder + "/example.mis", mission_text);
+    // The guards do not always do the same: most seeds are won.
+    int won = 0;
+    for (const char* seed : {"1", "2", "3", "4"}) {
+        fixture_write(folder + "/play.script", script);
+        SimRun played = run(data() + "--mission 3 --seed " + seed + " --script '" + folder + "/play.script'");
+        ASSERT_EQ(played.status, 0) << played.error;
+        won += value(played.out, "result") == "\"success\"";
+    }
+    EXPECT_GE(won, 3);
+}
+
+TEST_F(Scripted, FaultsInAScriptNameItsLine)
+{
+    fixture_write(folder + "/other.mis", "us: type black_mp7a1\nplayer: person us at 0 0 0\n");
+    const struct {
+        std::string script;
+        const char* message;
+    } cases[] = {
+        {"wait 5\njump\n", ":2: 'jump' is not a command"},
+        {"hold sprint\n", ":1: 'sprint' is no key of the settings"},
+        {"go target\n", ":1: names the point 'target', but no source line came before"},
+        {"source mission.mis\ngo nobody\n", ":2: the source has no point named 'nobody'"},
+        {"source mission.mis\n\nwait_dead crate\n", ":3: 'crate' is not a person"},
+        {"wait 10 20\n", ":1: has more words than the command takes, from '20' on"},
+        {"go 1 2\n", ":1: wants a place X Y Z"},
+        {"mouse_speed 0\n", ":1: wants a mouse setting of 1 to 255"},
+        {"look \"high\"\n", ":1: wants a height"},
+        {"source missing.mis\n", ":1: cannot read the source"},
+        {"source other.mis\n", "its source " },
+    };
+    for (const auto& c : cases) {
+        SimRun failed = play(c.script);
+        EXPECT_EQ(failed.status, 1) << c.script;
+        EXPECT_EQ(failed.out, "") << c.script;
+        EXPECT_NE(failed.error.find(c.message), std::string::npos) << c.script << ": " << failed.error;
+        EXPECT_NE(failed.error.find("play.script"), std::string::npos) << c.script << ": " << failed.error;
+    }
+    SimRun both = run(data() + "--mission 3 --autoplay --script '" + folder + "/play.script'");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.error.find("give one"), std::string::npos) << both.error;
 }
 
 }  // namespace
