@@ -25,6 +25,7 @@
 #include "tools/mission/names.h"
 #include "tools/mission/report.h"
 #include "tools/mission/source_text.h"
+#include "tools/mission/summary.h"
 #include "world/block.h"
 #include "world/point.h"
 
@@ -683,6 +684,84 @@ TEST_F(MissionTool, EveryStandardMissionThatExistsPassesTheCheck)
     EXPECT_EQ(report_errors, 0) << reports();
 }
 
+// Switched on once every mission of the table has been written: from then on a
+// mission that goes missing fails here.
+const bool CATALOGUE_COMPLETE = false;
+
+TEST_F(MissionTool, EveryStandardMissionHasItsSourcesAndItsFiles)
+{
+    std::string missing;
+    int missing_count = 0;
+    for (int row = 0; row < MISSION_TABLE_ROWS; row++) {
+        const MissionEntry& entry = mission_table[row];
+        std::string folder = entry.folder;  // "./data/map8/": map8
+        folder.pop_back();
+        folder.erase(0, folder.rfind('/') + 1);
+        std::string built = std::string(TORVANE_GAME_DIR "/data/") + folder + "/" + entry.base;
+        const std::string paths[] = {
+            TORVANE_SOURCE_DIR "/content/maps/" + folder + ".map",
+            TORVANE_SOURCE_DIR "/content/missions/" + folder + "/" + entry.base + ".mis",
+            std::string(TORVANE_GAME_DIR "/data/") + folder + "/temp.bd1",
+            built + ".pd1", built + ".msg", built + ".txt"};
+        for (const std::string& path : paths) {
+            if (!file_exists_for_test(path)) {
+                missing += "\n  row " + std::to_string(row) + " " + entry.short_name + ": no " + path;
+                missing_count++;
+                break;
+            }
+        }
+    }
+    if (!CATALOGUE_COMPLETE && missing_count)
+        GTEST_SKIP() << missing_count << " of the " << MISSION_TABLE_ROWS
+                     << " standard missions are not written yet; set CATALOGUE_COMPLETE once they all are:" << missing;
+    EXPECT_EQ(missing_count, 0) << missing;
+}
+
+// ---------------------------------------------------------------------------
+// Summaries
+
+TEST_F(MissionTool, ASummaryCountsPeopleBySideAndKind)
+{
+    ASSERT_TRUE(write_mission(yard_mission(
+        "cattle:  type zombie1 side=2\n"
+        "steel:   type robot side=1\n"
+        "clerks:  type clerk\n"
+        "         person them at 2 0 10\n"
+        "         person us at 1 0 -10 empty_hands\n"  // keeps its pistol: still a soldier
+        "         person clerks at 2 0 -10\n"
+        "         person steel at 4 0 10\n"
+        "         person cattle at 6 0 0\n"
+        "         person cattle at 7 0 0\n"
+        "         weapon g36 at 1 0 1\n"
+        "         random_weapon ak103 case at 2 0 2\n"
+        "         article box at 3 0 3\n"
+        "         article box at 3 0 4\n"
+        "         article can at 3 0 5\n")));
+    std::string line;
+    ASSERT_TRUE(summary_points(mission_path.c_str(), &line)) << reports();
+    EXPECT_EQ(line,
+              "side 0 (player): 2 soldiers, 1 civilian; side 1: 2 soldiers, 1 robot; side 2: 2 zombies\t"
+              "carried: fiveseven, mp7a1, hk45, ak103, pp2000, m249minimi; lying: g36, ak103 or case\t"
+              "1 can, 2 boxes");
+
+    ASSERT_TRUE(write_mission("us: type clerk\nplayer: person us at 0 0 0 empty_hands\n"));
+    ASSERT_TRUE(summary_points(mission_path.c_str(), &line));
+    EXPECT_EQ(line, "side 0 (player): 1 civilian\tcarried: none\tnone");
+    EXPECT_FALSE(summary_points((data + "test/none.pd1").c_str(), &line));
+    EXPECT_EQ(report_errors, 1);
+}
+
+TEST_F(MissionTool, AMissionsTypeIsItsFileBaseWithoutDigits)
+{
+    const struct {
+        int row;
+        const char* type;
+    } cases[] = {{0, "TR"}, {1, "EXT"}, {11, "EXT"}, {13, "DEF"}, {30, "KT"}, {17, "RE"},
+                 {18, "CAP"}, {19, "DE"}, {34, "ESC"}, {58, "DEMO"}, {64, "OP"}, {65, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(summary_type(c.row), c.type) << c.row;
+}
+
 // ---------------------------------------------------------------------------
 // The program
 
@@ -732,6 +811,22 @@ TEST_F(MissionTool, TheProgramCompilesDumpsAndChecks)
     EXPECT_EQ(read_file(folder + "again.pd1"), read_file(mission));
     run = run_tool("check " + map + " " + mission);
     EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST_F(MissionTool, TheSummaryListsEveryRowOfTheTable)
+{
+    ToolRun run = run_tool("summary --data " TORVANE_GAME_DIR);
+    EXPECT_EQ(run.status, 0) << run.output;
+    int lines = 0;
+    for (char c : run.output)
+        lines += c == '\n';
+    EXPECT_EQ(lines, MISSION_TABLE_ROWS) << run.output;
+    EXPECT_NE(run.output.find("0\tTRAINING YARD\tTR\t"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\tALLEY_EXT\tEXT\t"), std::string::npos) << run.output;
+    // Night missions say so.
+    EXPECT_NE(run.output.find("\tyes\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run_tool("summary").status, 2);
+    EXPECT_EQ(run_tool("summary --data " + folder + "nowhere").status, 1);
 }
 
 TEST_F(MissionTool, AFailedCheckLeavesNoOutputBehind)

@@ -13,6 +13,7 @@
 #include "tools/mission/mission_source.h"
 #include "tools/mission/report.h"
 #include "tools/mission/source_text.h"
+#include "tools/mission/summary.h"
 
 enum { EXIT_FINE = 0, EXIT_PROBLEMS = 1, EXIT_USAGE = 2 };
 
@@ -21,6 +22,7 @@ static const char usage_text[] =
     "       torvane-mission dump FILE [OUTPUT]\n"
     "       torvane-mission check MAP.bd1 [MISSION.pd1 ...]\n"
     "       torvane-mission check --data FOLDER\n"
+    "       torvane-mission summary (MISSION.pd1 | --data FOLDER)\n"
     "       torvane-mission --help\n";
 
 static const char help_text[] =
@@ -43,6 +45,11 @@ static const char help_text[] =
     "         person textures, textures that do not load, messages without a line.\n"
     "         --data checks every mission of the standard table under a playable\n"
     "         folder (the one holding data/) and lists the missions not there yet.\n"
+    "summary  One tab-separated line a mission, for tables: row, short name, type,\n"
+    "         people by side and kind (soldiers, civilians, robots, zombies), the\n"
+    "         weapons carried and lying, the articles, the sky and the night tint.\n"
+    "         --data gives every row of the standard table under a playable folder,\n"
+    "         \"missing\" for the people of a mission not there yet.\n"
     "\n"
     "The exit status is 0 without errors, 1 after an error (or with missions missing),\n"
     "2 for a wrong command line. docs/modding.md describes both source formats.\n";
@@ -182,6 +189,18 @@ static int check(const std::vector<std::string>& arguments)
     return command_result();
 }
 
+static int summary(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() == 2 && arguments[0] == "--data") {
+        int missing = summary_catalogue(arguments[1].c_str());
+        return missing == -1 ? EXIT_PROBLEMS : command_result();
+    }
+    if (arguments.size() != 1 || !has_extension(arguments[0], ".pd1"))
+        return usage();
+    summary_mission(arguments[0].c_str());
+    return command_result();
+}
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
@@ -198,5 +217,7 @@ int main(int argc, char** argv)
         return dump(arguments);
     if (command == "check")
         return check(arguments);
+    if (command == "summary")
+        return summary(arguments);
     return usage();
 }
