@@ -32,7 +32,7 @@ namespace {
 enum ScriptOp {
     SO_MOUSE_SPEED, SO_HOLD, SO_RELEASE, SO_PRESS, SO_FACE, SO_AIM, SO_AIM_NONE, SO_LOOK,
     SO_PITCH, SO_HEADING, SO_GO, SO_WAIT, SO_AT, SO_WAIT_NEAR, SO_WAIT_DEAD, SO_WAIT_GONE,
-    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_NOTE, SO_TRACE
+    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_TRACE
 };
 
 enum ScriptZone { SZ_BODY, SZ_HEAD, SZ_LEGS, SZ_COUNT };
@@ -61,7 +61,7 @@ const struct {
     {"weapon_2", &Config::key_weapon_2, "2"},         {"fire", &Config::key_fire, "MOUSE_LEFT"},
 };
 const int ACTION_COUNT = (int)(sizeof actions / sizeof actions[0]);
-const unsigned FORWARD = 1u << 4, RELOAD = 1u << 10, FIRE = 1u << 17;
+const unsigned FORWARD = 1u << 4, RELOAD = 1u << 10, SWITCH = 1u << 14, FIRE = 1u << 17;
 
 const float DEGREE = 0.017453292f;
 const float EYE_HEIGHT = 1.9f;
@@ -70,6 +70,8 @@ const float NEAR_RADIUS = 2.5f;         // the events' own arrival distance
 const float SPREAD_STEP = 0.0026179934f;  // a point of spread, radians
 const int STUCK_FRAMES = 60;            // a go that moved less than a unit in this long
 const float SIGHT_RANGE = 40;           // how far a fight looks for enemies unless told
+const int GIVE_UP_FRAMES = 300;         // a fight that has not hurt its enemy in this long
+                                        // turns to another one
 
 // The named points of the source, and the kinds of its points for the check
 // against the mission loaded.
@@ -98,6 +100,10 @@ int attack_fires;                   // an attack or a fight wants the trigger th
 ScriptTarget attack_target;
 int attack_zone;
 int fight_person;                   // the enemy a fight is on, -1 none
+int fight_frames;                   // frames on that enemy since its hit points last fell
+int fight_hp;                       // its hit points then
+uint8_t given_up[HUMAN_MAX];        // enemies the running command no longer fights
+float engage_range;                 // engage: goes and waits stop to fight within it; 0 off
 
 void report_line(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void report_line(int line, const char* format, ...)
@@ -352,6 +358,15 @@ int read_command(Reader& r, ScriptCommand* command)
             r.at++;
             command->frames = read_count(r, "how many frames after for");
         }
+    } else if (op == "engage") {
+        command->op = SO_ENGAGE;
+        if (r.more() && r.word() == "off") {
+            r.at++;
+        } else {
+            command->value = read_number(r, "a range, or off");
+            if (r.ok && command->value <= 0)
+                fail(r, "wants a range above 0, or off");
+        }
     } else if (op == "trace") {
         command->op = SO_TRACE;
         command->frames = read_count(r, "the frames between notes (0: no more)");
@@ -520,9 +535,11 @@ int attack_may_fire(float aim_error)
     Vec3 eye = player_eye();
     float distance = vec3_length(vec3_sub(aim, eye));
     float size = atan2_safe(radius, distance);
+    // The shot waits for the recoil to settle unless the target is wider than the
+    // whole spread; the spread of running or of low health stays either way.
     float spread = (human.spread + human.move_spread) * SPREAD_STEP;
-    return aim_error < size * 0.5f && spread <= fmaxf(size, (spec.spread_min + 2) * SPREAD_STEP) &&
-           !block_segment_blocked(eye, aim);
+    int settled = human.spread <= spec.spread_min + 2;
+    return aim_error < size * 0.5f && (spread <= size || settled) && !block_segment_blocked(eye, aim);
 }
 
 // The trigger for the frame: held for automatic weapons, a fresh pull when the
@@ -588,12 +605,18 @@ int engage(const ScriptCommand& command, const ScriptTarget& target, int zone)
     aim_at(target, zone);
     const int slot = human.slot & 1;
     if (human.state == HS_ACTIVE && human.mag[slot] == 0) {
-        if (human.reserve[slot] == 0) {
-            note(command, "out of rounds");
-            return 1;
+        if (human.reserve[slot] > 0) {
+            press_once(RELOAD);
+            return 0;
         }
-        press_once(RELOAD);
-        return 0;
+        // An empty weapon is changed for the other one while that has rounds.
+        const int other = 1 - slot;
+        if (weapon_spec(human.weapon[other]).mag_size > 0 && human.mag[other] + human.reserve[other] > 0) {
+            press_once(SWITCH);
+            return 0;
+        }
+        note(command, "out of rounds");
+        return 1;
     }
     attack_target = target;
     attack_zone = zone;
@@ -606,24 +629,38 @@ int in_clear_sight(const Human& other)
     return !block_segment_blocked(player_eye(), {other.x, other.y + zones[SZ_BODY].height, other.z});
 }
 
-// The enemy a fight shoots at: the one it is on while it stays alive and in sight,
-// else the nearest living person of another side in clear sight within range.
+// The enemy a fight shoots at: the one it is on while it stays alive and in sight
+// and the fight gets somewhere, else the nearest living person of another side in
+// clear sight within range.
 int enemy_in_sight(float range)
 {
     const Human& human = player();
-    if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person]))
-        return fight_person;
+    if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person])) {
+        const Human& enemy = humans[fight_person];
+        if (enemy.hp < fight_hp)
+            fight_frames = 0;
+        fight_hp = enemy.hp;
+        if (++fight_frames <= GIVE_UP_FRAMES)
+            return fight_person;
+        given_up[fight_person] = 1;
+    }
+    fight_person = -1;
     int nearest = -1;
     float nearest_distance = range;
     for (int i = 0; i < HUMAN_MAX; i++) {
         const Human& other = humans[i];
-        if (i == player_index || !human_alive(other) || other.side == human.side)
+        if (i == player_index || !human_alive(other) || other.side == human.side || given_up[i])
             continue;
         float distance = vec3_length(vec3_sub({other.x, other.y, other.z}, {human.x, human.y, human.z}));
         if (distance < nearest_distance && in_clear_sight(other)) {
             nearest = i;
             nearest_distance = distance;
         }
+    }
+    if (nearest >= 0) {
+        fight_person = nearest;
+        fight_frames = 0;
+        fight_hp = humans[nearest].hp;
     }
     return nearest;
 }
@@ -707,7 +744,6 @@ int run_command(const ScriptCommand& command, int frame)
         command_frames++;
         int enemy = enemy_in_sight(command.value);
         if (enemy < 0) {
-            fight_person = -1;
             // Between fights a human fills the magazine up.
             const int slot = human.slot & 1;
             const WeaponSpec& spec = weapon_spec(human.weapon[slot]);
@@ -715,18 +751,41 @@ int run_command(const ScriptCommand& command, int frame)
                 press_once(RELOAD);
             return command.frames < 0;
         }
-        fight_person = enemy;
         ScriptTarget target = {-1, enemy, 0, 0, 0};
         return engage(command, target, SZ_BODY);
     }
     case SO_NOTE:
         note(command, command.text);
         return 1;
+    case SO_ENGAGE:
+        engage_range = command.value;
+        return 1;
     case SO_TRACE:
         trace_every = command.frames;
         trace_line = command.line;
         return 1;
     }
+    return 1;
+}
+
+// With engage on, a command that goes or waits gives way to a fight while an enemy
+// is in sight: 1 when the frame went to the fight. Time waited still counts.
+int engage_on_sight(const ScriptCommand& command)
+{
+    const int op = command.op;
+    if (engage_range <= 0 || !(op == SO_GO || op == SO_WAIT || op == SO_AT || op == SO_WAIT_NEAR ||
+                               op == SO_WAIT_DEAD || op == SO_WAIT_GONE))
+        return 0;
+    const Human& human = player();
+    int rounds = 0;
+    for (int slot = 0; slot < 2; slot++)
+        rounds += weapon_spec(human.weapon[slot]).mag_size > 0 ? human.mag[slot] + human.reserve[slot] : 0;
+    int enemy = rounds ? enemy_in_sight(engage_range) : -1;
+    if (enemy < 0)
+        return 0;
+    if (op == SO_WAIT)
+        command_frames++;
+    engage(command, ScriptTarget{-1, enemy, 0, 0, 0}, SZ_BODY);
     return 1;
 }
 
@@ -790,6 +849,8 @@ int script_start(void)
     command_frames = 0;
     stuck_reported = 0;
     fight_person = -1;
+    memset(given_up, 0, sizeof given_up);
+    engage_range = 0;
     trace_every = 0;
     yaw_mode = YAW_FREE;
     pitch_mode = PITCH_FREE;
@@ -815,11 +876,14 @@ void script_step(int frame)
     attack_fires = 0;
     const int alive = human_alive(player());
     while (alive && script_cursor < script_command_count) {
+        if (engage_on_sight(script_commands[script_cursor]))
+            break;
         if (!run_command(script_commands[script_cursor], frame))
             break;
         script_cursor++;
         command_frames = 0;
         stuck_reported = 0;
+        memset(given_up, 0, sizeof given_up);
     }
     if (script_cursor == script_command_count)
         held_keys = 0;  // the script is over: the player lets go of everything
