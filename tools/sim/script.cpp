@@ -61,11 +61,13 @@ const struct {
     {"weapon_2", &Config::key_weapon_2, "2"},         {"fire", &Config::key_fire, "MOUSE_LEFT"},
 };
 const int ACTION_COUNT = (int)(sizeof actions / sizeof actions[0]);
-const unsigned FORWARD = 1u << 4, RELOAD = 1u << 10, SWITCH = 1u << 14, FIRE = 1u << 17;
+const unsigned FORWARD = 1u << 4, WALK = 1u << 8, RELOAD = 1u << 10, SWITCH = 1u << 14, FIRE = 1u << 17;
 
 const float DEGREE = 0.017453292f;
 const float EYE_HEIGHT = 1.9f;
 const float ARRIVAL_RADIUS = 0.5f;
+const float GO_TURN_LIMIT = 0.7853982f;   // a go runs only when turned within 45 degrees
+const float GO_WALK_DISTANCE = 1.0f;    // and walks the last unit
 const float NEAR_RADIUS = 2.5f;         // the events' own arrival distance
 const float SPREAD_STEP = 0.0026179934f;  // a point of spread, radians
 const int STUCK_FRAMES = 60;            // a go that moved less than a unit in this long
@@ -708,17 +710,23 @@ int run_command(const ScriptCommand& command, int frame)
         yaw_mode = YAW_HEADING;
         yaw_heading = command.value * DEGREE;
         return 1;
-    case SO_GO:
-        if (plan_distance(target_place(command.target), human) < command.value) {
+    case SO_GO: {
+        const Vec3 place = target_place(command.target);
+        const float distance = plan_distance(place, human);
+        if (distance < command.value) {
             held_keys &= ~FORWARD;
             return 1;
         }
         yaw_mode = YAW_TARGET;
         aim_target = command.target;
-        frame_keys |= FORWARD;
+        // Turned well away from the place, the player turns on the spot first; close
+        // to it, walks, so as not to circle round it.
+        if (fabsf(wrapped(heading_to(place, human) - human.yaw)) < GO_TURN_LIMIT)
+            frame_keys |= FORWARD | (distance < GO_WALK_DISTANCE ? WALK : 0);
         watch_go(command);
         command_frames++;
         return 0;
+    }
     case SO_WAIT:
         return command_frames++ >= command.frames;
     case SO_AT:
