@@ -106,6 +106,7 @@ int fight_frames;                   // frames on that enemy since its hit points
 int fight_hp;                       // its hit points then
 uint8_t given_up[HUMAN_MAX];        // enemies the running command no longer fights
 float engage_range;                 // engage: goes and waits stop to fight within it; 0 off
+int engage_spares_robots;           // and leave robots alone
 
 void report_line(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void report_line(int line, const char* format, ...)
@@ -272,6 +273,16 @@ float read_within(Reader& r, float radius)
     return radius;
 }
 
+// "no_robots" at the end of a fight or an engage: robots are left alone.
+int read_no_robots(Reader& r)
+{
+    if (r.more() && r.word() == "no_robots") {
+        r.at++;
+        return 1;
+    }
+    return 0;
+}
+
 int read_source(Reader& r)
 {
     if (!r.more()) {
@@ -360,6 +371,7 @@ int read_command(Reader& r, ScriptCommand* command)
             r.at++;
             command->frames = read_count(r, "how many frames after for");
         }
+        command->spare_robots = read_no_robots(r);
     } else if (op == "engage") {
         command->op = SO_ENGAGE;
         if (r.more() && r.word() == "off") {
@@ -368,6 +380,7 @@ int read_command(Reader& r, ScriptCommand* command)
             command->value = read_number(r, "a range, or off");
             if (r.ok && command->value <= 0)
                 fail(r, "wants a range above 0, or off");
+            command->spare_robots = read_no_robots(r);
         }
     } else if (op == "trace") {
         command->op = SO_TRACE;
@@ -634,10 +647,11 @@ int in_clear_sight(const Human& other)
 // The enemy a fight shoots at: the one it is on while it stays alive and in sight
 // and the fight gets somewhere, else the nearest living person of another side in
 // clear sight within range.
-int enemy_in_sight(float range)
+int enemy_in_sight(float range, int spare_robots)
 {
     const Human& human = player();
-    if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person])) {
+    if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person]) &&
+        !(spare_robots && human_class(humans[fight_person]) == HC_ROBOT)) {
         const Human& enemy = humans[fight_person];
         if (enemy.hp < fight_hp)
             fight_frames = 0;
@@ -651,7 +665,8 @@ int enemy_in_sight(float range)
     float nearest_distance = range;
     for (int i = 0; i < HUMAN_MAX; i++) {
         const Human& other = humans[i];
-        if (i == player_index || !human_alive(other) || other.side == human.side || given_up[i])
+        if (i == player_index || !human_alive(other) || other.side == human.side || given_up[i] ||
+            (spare_robots && human_class(other) == HC_ROBOT))
             continue;
         float distance = vec3_length(vec3_sub({other.x, other.y, other.z}, {human.x, human.y, human.z}));
         if (distance < nearest_distance && in_clear_sight(other)) {
@@ -750,7 +765,7 @@ int run_command(const ScriptCommand& command, int frame)
         if (command.frames >= 0 && command_frames >= command.frames)
             return 1;
         command_frames++;
-        int enemy = enemy_in_sight(command.value);
+        int enemy = enemy_in_sight(command.value, command.spare_robots);
         if (enemy < 0) {
             // Between fights a human fills the magazine up.
             const int slot = human.slot & 1;
@@ -767,6 +782,7 @@ int run_command(const ScriptCommand& command, int frame)
         return 1;
     case SO_ENGAGE:
         engage_range = command.value;
+        engage_spares_robots = command.spare_robots;
         return 1;
     case SO_TRACE:
         trace_every = command.frames;
@@ -788,7 +804,7 @@ int engage_on_sight(const ScriptCommand& command)
     int rounds = 0;
     for (int slot = 0; slot < 2; slot++)
         rounds += weapon_spec(human.weapon[slot]).mag_size > 0 ? human.mag[slot] + human.reserve[slot] : 0;
-    int enemy = rounds ? enemy_in_sight(engage_range) : -1;
+    int enemy = rounds ? enemy_in_sight(engage_range, engage_spares_robots) : -1;
     if (enemy < 0)
         return 0;
     if (op == SO_WAIT)

@@ -20,9 +20,11 @@
 //                            apart for weapons that fire once a press)
 //   attack TARGET [ZONE] [for FRAMES]   aim and fire while it is in clear sight, until
 //                            it is dead or destroyed, reloading as needed
-//   fight [within R] [for FRAMES]   attack the nearest enemy in clear sight within R
-//                            (40), the next one after it, until none is in sight (or,
-//                            with for, keep watching for that long)
+//   fight [within R] [for FRAMES] [no_robots]   attack the nearest enemy in clear
+//                            sight within R (40), the next one after it, until none is
+//                            in sight (or, with for, keep watching for that long)
+//   engage R [no_robots] | engage off   from now on goes and waits give way to a
+//                            fight while an enemy is in sight within R
 //   note TEXT                the frame, the player's place and weapon and the text on
 //                            stderr; trace FRAMES: the same every FRAMES frames
 //
@@ -55,6 +57,7 @@ struct ScriptCommand {
     int zone;                // aim height of a person: ScriptZone of script.cpp
     float value;             // a radius, a height or degrees
     int frames;              // a count of frames; -1 none
+    int spare_robots;        // a fight or an engage leaves robots alone
     char text[SCRIPT_TEXT_SIZE];
 };
 
