@@ -32,7 +32,7 @@ namespace {
 enum ScriptOp {
     SO_MOUSE_SPEED, SO_HOLD, SO_RELEASE, SO_PRESS, SO_FACE, SO_AIM, SO_AIM_NONE, SO_LOOK,
     SO_PITCH, SO_HEADING, SO_GO, SO_WAIT, SO_AT, SO_WAIT_NEAR, SO_WAIT_DEAD, SO_WAIT_GONE,
-    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_TRACE
+    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_WHERE, SO_TRACE
 };
 
 enum ScriptZone { SZ_BODY, SZ_HEAD, SZ_LEGS, SZ_COUNT };
@@ -382,6 +382,9 @@ int read_command(Reader& r, ScriptCommand* command)
                 fail(r, "wants a range above 0, or off");
             command->spare_robots = read_no_robots(r);
         }
+    } else if (op == "where") {
+        command->op = SO_WHERE;
+        command->target = read_target(r, 0);
     } else if (op == "trace") {
         command->op = SO_TRACE;
         command->frames = read_count(r, "the frames between notes (0: no more)");
@@ -747,7 +750,8 @@ int run_command(const ScriptCommand& command, int frame)
     case SO_AT:
         return frame >= command.frames;
     case SO_WAIT_NEAR:
-        return plan_distance(target_place(command.target), human) < command.value;
+        // Measured in the air, as the events measure it: a floor apart is not near.
+        return vec3_length(vec3_sub(target_place(command.target), {human.x, human.y, human.z})) < command.value;
     case SO_WAIT_DEAD:
     case SO_WAIT_GONE:
         return target_finished(command.target);
@@ -784,6 +788,15 @@ int run_command(const ScriptCommand& command, int frame)
         engage_range = command.value;
         engage_spares_robots = command.spare_robots;
         return 1;
+    case SO_WHERE: {
+        const Vec3 place = target_place(command.target);
+        const int slot = target_slot(command.target);
+        char text[SCRIPT_TEXT_SIZE];
+        snprintf(text, sizeof text, "the target is at %.2f %.2f %.2f%s", place.x, place.y, place.z,
+                 target_is_person(command.target) && slot >= 0 && !human_alive(humans[slot]) ? ", dead" : "");
+        note(command, text);
+        return 1;
+    }
     case SO_TRACE:
         trace_every = command.frames;
         trace_line = command.line;

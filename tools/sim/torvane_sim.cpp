@@ -96,7 +96,7 @@ void usage(FILE* out)
             "  go TARGET [within R]    face it and run until within R on the plan (0.5)\n"
             "  wait FRAMES             let that many frames pass; at FRAME: until the run's\n"
             "                          frame (a frame is 30 ms)\n"
-            "  wait_near TARGET [within R]   until within R on the plan (2.5)\n"
+            "  wait_near TARGET [within R]   until within R of it (2.5), heights counted\n"
             "  wait_dead PERSON        until the person is dead; wait_gone ARTICLE: until\n"
             "                          the article is destroyed\n"
             "  fire FRAMES             pull the trigger for that long (weapons that fire once\n"
