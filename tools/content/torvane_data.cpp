@@ -27,5 +27,6 @@ int main(int argc, char** argv)
     atlas_write();
     sounds_write();
     demo_missions_write();
+    addon_files_write();
     return 0;
 }
