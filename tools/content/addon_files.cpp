@@ -63,8 +63,8 @@ void water_write(const std::string& relative)
             float swell = noise_fbm(41, x * 4.0f / SIZE, y * 4.0f / SIZE, 4, 3);
             float ripple = sinf(TWO_PI * (3.0f * y / SIZE + 0.6f * swell)) *
                            sinf(TWO_PI * (2.0f * x / SIZE + 0.4f * swell));
-            float glint = noise_fbm(43, x * 16.0f / SIZE, y * 16.0f / SIZE, 16, 2);
-            float light = 0.8f + 0.45f * swell + 0.12f * ripple + (glint > 0.72f ? 0.5f : 0);
+            float glint = noise_fbm(43, x * 32.0f / SIZE, y * 32.0f / SIZE, 32, 2);
+            float light = 0.75f + 0.5f * swell + 0.15f * ripple + fmaxf(glint - 0.68f, 0) * 3;
             picture_set(&image, x, y, colour_shade(colour_rgb(22, 44, 58), light));
         }
     bmp_write(relative, image);
