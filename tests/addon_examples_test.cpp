@@ -113,10 +113,8 @@ TEST_F(AddonExamples, EachBriefsAndStartsWithItsPicturesMapTexturesSkyAndBothSid
         EXPECT_GE(texture_slots[SKY_TEXTURE_SLOT], 0);
         // The harbour's textures are the game's, two folders up, and one of its own.
         ASSERT_GT(block_count, 0);
-        for (int i = 0; i < BLOCK_TEXTURE_COUNT; i++) {
-            if (block_texture_names[i][0])
-                EXPECT_GE(texture_slots[i], 0) << block_texture_names[i];
-        }
+        for (int i = 0; i < BLOCK_TEXTURE_COUNT; i++)
+            EXPECT_TRUE(!block_texture_names[i][0] || texture_slots[i] >= 0) << block_texture_names[i];
         ASSERT_GE(player_index, 0);
         int enemies = 0;
         for (const Human& human : humans)
