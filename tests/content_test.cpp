@@ -74,26 +74,6 @@ static std::string map_texture_file(const std::string& name)
     return "texture/" + name + (name == "glass" ? ".dds" : ".bmp");
 }
 
-// The texture set meant for each standard map, map0 to map16, as a map names them.
-static const std::vector<std::vector<std::string>> map_texture_sets = {
-    {"concrete", "sand", "dirt", "sandbag", "wood", "crate", "metal", "hazard", "grass"},
-    {"plaster", "tiles", "carpet", "concrete", "brick", "wood", "glass", "metal", "ceiling"},
-    {"snow", "ice", "olive", "metal", "concrete", "wood", "crate", "corrugated"},
-    {"sand", "sandstone", "plaster", "wood", "brick", "rock", "crate", "dirt"},
-    {"olive", "concrete", "asphalt", "sandbag", "corrugated", "metal", "hazard", "crate", "grass", "dirt"},
-    {"concrete", "metal", "rust", "hazard", "rock", "gravel", "crate"},
-    {"tile_white", "tiles", "concrete", "gravel", "metal", "hazard", "ceiling", "rust"},
-    {"corrugated", "concrete", "asphalt", "crate", "metal", "hazard", "wood", "brick"},
-    {"asphalt", "brick", "concrete", "plaster", "glass", "metal", "wood", "tiles", "grass"},
-    {"wood", "sand", "plaster", "crate", "dirt", "brick"},
-    {"brick_dark", "asphalt", "concrete", "metal", "wood", "crate", "plaster", "rust"},
-    {"parquet", "lino", "plaster", "tile_white", "wood", "ceiling", "brick", "glass", "tiles", "metal"},
-    {"rust", "gravel", "concrete", "rock", "metal", "hazard", "stone"},
-    {"hedge", "grass", "dirt", "stone", "wood"},
-    {"stone", "brick_dark", "rock", "dirt", "grass", "concrete", "wood"},
-    {"carpet", "wallpaper", "ceiling", "marble", "glass", "plaster", "metal", "wood", "tile_white", "concrete"},
-    {"sandstone", "marble", "stone", "sand", "rock", "dirt", "wood"}};
-
 static const char* const person_textures[] = {
     "soldier_black", "soldier_green", "soldier_white", "hage", "soldier_violet", "soldier_blue",
     "robot", "gs", "soldier0", "police", "riiman", "syatu", "islam", "woman", "civ1", "civ2", "civ3",
@@ -209,14 +189,26 @@ TEST(Content, EveryMapTextureIs256SquareAndTilesAcrossEachEdge)
     }
 }
 
-TEST(Content, EveryMapsTextureSetFitsTheBlockFile)
+// Every texture a standard map names is one the generator makes, and every map
+// texture's name fits a block file's 30 characters.
+TEST(Content, EveryMapNamesTexturesTheGeneratorMakes)
 {
-    ASSERT_EQ(map_texture_sets.size(), 17u);
-    for (size_t map = 0; map < map_texture_sets.size(); map++) {
-        EXPECT_LE(map_texture_sets[map].size(), (size_t)BLOCK_TEXTURE_COUNT) << "map" << map;
-        for (const std::string& name : map_texture_sets[map]) {
-            EXPECT_NE(std::find(std::begin(map_textures), std::end(map_textures), name), std::end(map_textures))
-                << "map" << map << ": " << name;
+    for (int map = 0; map <= 16; map++) {
+        std::string path = "map" + std::to_string(map) + "/temp.bd1";
+        size_t size = 0;
+        uint8_t* read = file_bytes_read((data_dir + path).c_str(), 1 << 20, &size);
+        std::vector<uint8_t> bytes(read, read + (read ? size : 0));
+        free(read);
+        ASSERT_GE(bytes.size(), (size_t)BLOCK_TEXTURE_COUNT * BLOCK_TEXTURE_NAME_SIZE) << path;
+        for (int slot = 0; slot < BLOCK_TEXTURE_COUNT; slot++) {
+            std::string named((const char*)&bytes[slot * BLOCK_TEXTURE_NAME_SIZE],
+                              strnlen((const char*)&bytes[slot * BLOCK_TEXTURE_NAME_SIZE], BLOCK_TEXTURE_NAME_SIZE));
+            if (named.empty())
+                continue;
+            bool made = false;
+            for (const char* name : map_textures)
+                made |= named == "../" + map_texture_file(name);
+            EXPECT_TRUE(made) << path << " names " << named;
         }
     }
     for (const char* name : map_textures) {

@@ -97,7 +97,7 @@ protected:
     {
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(TORVANE_GAME_DIR), 0);
-        ASSERT_EQ(platform_open_window(0), 1) << "no display: run under xvfb-run";
+        ASSERT_EQ(platform_open_window(0), 1) << platform_failure_reason() << " (run under xvfb-run)";
         ASSERT_EQ(create_device(), 1);
         load_model_list();
     }

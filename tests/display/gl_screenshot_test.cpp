@@ -15,7 +15,7 @@ class GlScreenshot : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(platform_open_window(0), 1) << "no display: run under xvfb-run";
+        ASSERT_EQ(platform_open_window(0), 1) << platform_failure_reason() << " (run under xvfb-run)";
         ASSERT_EQ(gfx_create(0), 1);
         ASSERT_EQ(gfx_font_create(18), 1);
     }

@@ -1,5 +1,5 @@
-// The sounds, synthesised from the recipes of content/sounds.txt and written as
-// 16-bit PCM wave files under sound/.
+// The sounds, synthesised from recipes (content/sounds.txt, and an add-on's own) and
+// written as 16-bit PCM wave files.
 #include <math.h>
 
 #include "tools/content/content.h"
@@ -150,9 +150,9 @@ static void wave_write(const std::string& relative, const std::vector<float>& sa
     content_write(relative, bytes.data(), bytes.size());
 }
 
-void sounds_write(void)
+void sound_recipes_write(const char* source_name, const char* folder)
 {
-    Source source = source_read("sounds.txt");
+    Source source = source_read(source_name);
     const SourceLine* open = nullptr;
     std::string file;
     std::vector<float> samples;
@@ -172,7 +172,7 @@ void sounds_write(void)
         } else if (!open) {
             source_fail(source, line, "'%s' outside a sound", what.c_str());
         } else if (what == "end") {
-            wave_write("sound/" + file, samples);
+            wave_write(folder + file, samples);
             open = nullptr;
         } else {
             layer_add(layer_read(source, line, length), &samples, (uint32_t)line.number * 977u);
@@ -180,4 +180,9 @@ void sounds_write(void)
     }
     if (open)
         content_fail(source.path, "the sound of line %d has no end", open->number);
+}
+
+void sounds_write(void)
+{
+    sound_recipes_write("sounds.txt", "sound/");
 }

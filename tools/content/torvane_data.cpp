@@ -3,8 +3,8 @@
 //
 //   torvane-data OUTDIR [CONTENTDIR]
 //
-// OUTDIR is the folder the game opens as "./data/"; CONTENTDIR defaults to the
-// source tree's content/. The same sources always give the same bytes. A wrong
+// OUTDIR is the folder the game opens as "./data/" (the example add-ons' files go
+// into "addon" beside it); CONTENTDIR defaults to the source tree's content/. The same sources always give the same bytes. A wrong
 // source ends the run with a message naming the file and line, and exit code 1.
 #include <stdio.h>
 
@@ -27,5 +27,6 @@ int main(int argc, char** argv)
     atlas_write();
     sounds_write();
     demo_missions_write();
+    addon_files_write();
     return 0;
 }

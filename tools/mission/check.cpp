@@ -542,6 +542,22 @@ int check_mission(const char* path, const CheckSource* source, int with_map, int
 // ---------------------------------------------------------------------------
 // The standard catalogue
 
+// The briefing screen draws the text without wrapping, from (230, 180) in the
+// 18-pixel font: 44 characters to the right edge, 13 lines above "LEFT CLICK TO
+// BEGIN". Anything beyond is cut off.
+void check_briefing_text(const char* path, const MissionFile& briefing)
+{
+    int lines = (int)briefing.text.size();
+    while (lines > 0 && briefing.text[lines - 1].empty())
+        lines--;
+    for (int line = 0; line < lines; line++)
+        if (briefing.text[line].size() > BRIEFING_SHOWN_WIDTH)
+            report_error(path, "briefing text line %d has %d characters; the screen shows %d", line + 1,
+                         (int)briefing.text[line].size(), BRIEFING_SHOWN_WIDTH);
+    if (lines > BRIEFING_SHOWN_LINES)
+        report_error(path, "the briefing text has %d lines; the screen shows %d", lines, BRIEFING_SHOWN_LINES);
+}
+
 // A standard briefing: its pictures and sky, relative to the playable folder. The
 // game drops the byte before each of the first two line feeds and skips two after
 // the sky digit, so those three lines must end with CR LF.
@@ -574,6 +590,7 @@ static void check_briefing(const std::string& path)
     std::string sky = "./data/sky/sky" + std::to_string(briefing.sky) + ".bmp";
     if (briefing.sky > 0 && !picture_loads(sky))
         report_error(path.c_str(), "sky %s does not load", sky.c_str());
+    check_briefing_text(path.c_str(), briefing);
     if (bytes.size() - end > BRIEFING_TEXT_MAX)
         report_warning(path.c_str(), "its text has %d characters; the game shows the first %d",
                        (int)(bytes.size() - end), BRIEFING_TEXT_MAX);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "tools/mission/game_files.h"
+
 // Where reports about a file's blocks or points point: the source it was compiled
 // from and the line of each block or point. Without one, reports name the file and
 // the block or point number.
@@ -26,6 +28,8 @@ int check_load_map(const char* path);
 // points stand. standard 1: a mission of the standard table (no add-on article).
 // 0 when the game would not load the file.
 int check_mission(const char* path, const CheckSource* source, int with_map, int standard);
+// Reports briefing text lines the briefing screen would cut off, and lines below it.
+void check_briefing_text(const char* path, const MissionFile& briefing);
 
 struct CatalogueCheck {
     int checked;  // missions whose files were there and were checked

@@ -16,7 +16,9 @@ enum {
     BLOCK_FILE_RECORD = 316,
     POINT_FILE_RECORD = 20,
     BRIEFING_LINE_MAX = 254,   // a picture name line, without its line end
-    BRIEFING_TEXT_MAX = 799    // characters of briefing text the game keeps
+    BRIEFING_TEXT_MAX = 799,   // characters of briefing text the game keeps
+    BRIEFING_SHOWN_WIDTH = 44, // characters of a text line the briefing screen shows
+    BRIEFING_SHOWN_LINES = 13  // text lines it shows
 };
 
 struct MapFile {

@@ -133,8 +133,11 @@ static int compile(const std::vector<std::string>& arguments)
                 written.push_back(briefing);
             CheckSource place = {source.c_str(), &compiled.point_lines};
             int with_map = !map.empty() && check_load_map(map.c_str());
-            if (ok && checked)
+            if (ok && checked) {
                 check_mission(output.c_str(), &place, with_map, 0);
+                if (compiled.file.has_briefing)
+                    check_briefing_text(source.c_str(), compiled.file);
+            }
         }
     }
     // A file that failed its check is not left behind as if it were up to date.

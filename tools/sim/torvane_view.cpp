@@ -42,6 +42,7 @@ struct Options {
     long seed = 1;
     int autoplay = 0;
     int plan = 0;
+    int briefing = 0;
     int third_person = 0;
     int no_hud = 0;
     int has_camera = 0;
@@ -53,7 +54,8 @@ void usage(FILE* out)
     fprintf(out,
             "usage: torvane-view --data DIR (--mission N | --addon FILE.mif) --out FILE.png\n"
             "                    [--frames K] [--seed S] [--autoplay]\n"
-            "                    [--plan | --camera X,Y,Z,HEADING,PITCH] [--third-person] [--no-hud]\n"
+            "                    [--plan | --briefing | --camera X,Y,Z,HEADING,PITCH]\n"
+            "                    [--third-person] [--no-hud]\n"
             "\n"
             "Starts a mission of the playable folder DIR as the briefing's click would, plays K\n"
             "frames (default 0; --autoplay lets the AI drive the player too), and writes one\n"
@@ -64,7 +66,8 @@ void usage(FILE* out)
             "  --plan          the whole map from above, north up, without fog, with the\n"
             "                  mission's points marked: people by side (the player white),\n"
             "                  path points grey, weapons green, articles orange, event\n"
-            "                  points magenta, each with its point number.\n"
+            "                  points magenta, each with its point number;\n"
+            "  --briefing      the mission's briefing screen, as the menu's click shows it.\n"
             "It needs a display: run it under xvfb-run -s \"-screen 0 800x600x24\" without one.\n");
 }
 
@@ -76,6 +79,8 @@ int parse_options(int argc, char** argv, Options* options)
             options->autoplay = 1;
         } else if (strcmp(option, "--plan") == 0) {
             options->plan = 1;
+        } else if (strcmp(option, "--briefing") == 0) {
+            options->briefing = 1;
         } else if (strcmp(option, "--third-person") == 0) {
             options->third_person = 1;
         } else if (strcmp(option, "--no-hud") == 0) {
@@ -238,7 +243,7 @@ int main(int argc, char** argv)
     if (!sim_choose_mission("torvane-view", options.mission, options.addon))
         return 2;
     open_briefing();
-    if (running)
+    if (running && !options.briefing)
         reset_mission(MISSION_NORMAL);
     if (!running)
         return 1;
@@ -246,14 +251,15 @@ int main(int argc, char** argv)
     for (long frame = 0; frame < options.frames && game_state == GS_PLAY; frame++)
         play_step();
     update_play_camera();
-    game_state = GS_PLAY;  // a decided mission is still shown as played, not its result
+    // A decided mission is still shown as played, not its result.
+    game_state = options.briefing ? GS_BRIEFING : GS_PLAY;
     play_fade = 256;  // the steady picture, not the fade from black
     fps = 33;         // and no warning of a slow machine
     hud_mode = options.no_hud ? 2 : 0;
     static uint8_t rgb[SCREEN_WIDTH * SCREEN_HEIGHT * 3];
     int captured = 0;
     gfx_capture_next_present(rgb, &captured);
-    if (options.plan) {
+    if (options.plan && !options.briefing) {
         render_plan();
     } else {
         if (options.has_camera) {
