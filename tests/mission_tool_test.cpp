@@ -684,9 +684,9 @@ TEST_F(MissionTool, EveryStandardMissionThatExistsPassesTheCheck)
     EXPECT_EQ(report_errors, 0) << reports();
 }
 
-// Switched on once every mission of the table has been written: from then on a
-// mission that goes missing fails here.
-const bool CATALOGUE_COMPLETE = false;
+// On since every mission of the table has been written: a mission that goes
+// missing fails here (set it off only while the catalogue is being rebuilt).
+const bool CATALOGUE_COMPLETE = true;
 
 TEST_F(MissionTool, EveryStandardMissionHasItsSourcesAndItsFiles)
 {
