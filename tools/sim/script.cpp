@@ -32,7 +32,7 @@ namespace {
 enum ScriptOp {
     SO_MOUSE_SPEED, SO_HOLD, SO_RELEASE, SO_PRESS, SO_FACE, SO_AIM, SO_AIM_NONE, SO_LOOK,
     SO_PITCH, SO_HEADING, SO_GO, SO_WAIT, SO_AT, SO_WAIT_NEAR, SO_WAIT_DEAD, SO_WAIT_GONE,
-    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_WHERE, SO_TRACE
+    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_WHERE, SO_TRACE, SO_WAIT_READY
 };
 
 enum ScriptZone { SZ_BODY, SZ_HEAD, SZ_LEGS, SZ_COUNT };
@@ -353,6 +353,8 @@ int read_command(Reader& r, ScriptCommand* command)
     } else if (op == "wait" || op == "at" || op == "fire") {
         command->op = op == "wait" ? SO_WAIT : op == "at" ? SO_AT : SO_FIRE;
         command->frames = read_count(r, op == "at" ? "the frame" : "how many frames");
+    } else if (op == "wait_ready") {
+        command->op = SO_WAIT_READY;
     } else if (op == "wait_dead" || op == "wait_gone") {
         command->op = op == "wait_dead" ? SO_WAIT_DEAD : SO_WAIT_GONE;
         command->target = read_target(r, op == "wait_dead" ? 1 : 2);
@@ -575,16 +577,17 @@ void press_once(unsigned bits)
     frame_keys |= bits & ~last_keys;
 }
 
-// "frame F: player at X Y Z, heading D, hp H, WEAPON MAG+RESERVE": what a note and a
-// trace show.
+// "frame F: player at X Y Z, heading D, hp H, WEAPON MAG+RESERVE (other hand WEAPON)":
+// what a note and a trace show.
 void report_player(int line, const char* text)
 {
     const Human& human = player();
     const int slot = human.slot & 1;
     const char* weapon = weapon_source_name(human.weapon[slot]);
-    report_line(line, "frame %d: player at %.2f %.2f %.2f, heading %.0f, hp %d, %s %d+%d: %s", run_frame, human.x,
-                human.y, human.z, wrapped(human.yaw) / DEGREE, human.hp, weapon ? weapon : "?", human.mag[slot],
-                human.reserve[slot], text);
+    const char* other = weapon_source_name(human.weapon[1 - slot]);
+    report_line(line, "frame %d: player at %.2f %.2f %.2f, heading %.0f, hp %d, %s %d+%d (other hand %s): %s",
+                run_frame, human.x, human.y, human.z, wrapped(human.yaw) / DEGREE, human.hp, weapon ? weapon : "?",
+                human.mag[slot], human.reserve[slot], other ? other : "?", text);
 }
 
 void note(const ScriptCommand& command, const char* text)
@@ -752,6 +755,8 @@ int run_command(const ScriptCommand& command, int frame)
     case SO_WAIT_NEAR:
         // Measured in the air, as the events measure it: a floor apart is not near.
         return vec3_length(vec3_sub(target_place(command.target), {human.x, human.y, human.z})) < command.value;
+    case SO_WAIT_READY:
+        return human.state == HS_ACTIVE;
     case SO_WAIT_DEAD:
     case SO_WAIT_GONE:
         return target_finished(command.target);
@@ -774,8 +779,10 @@ int run_command(const ScriptCommand& command, int frame)
             // Between fights a human fills the magazine up.
             const int slot = human.slot & 1;
             const WeaponSpec& spec = weapon_spec(human.weapon[slot]);
-            if (human.state == HS_ACTIVE && human.reserve[slot] > 0 && human.mag[slot] * 3 < spec.mag_size)
+            if (human.state == HS_ACTIVE && human.reserve[slot] > 0 && human.mag[slot] * 3 < spec.mag_size) {
                 press_once(RELOAD);
+                return 0;  // the reload starts in this frame: the next command sees it
+            }
             return command.frames < 0;
         }
         ScriptTarget target = {-1, enemy, 0, 0, 0};

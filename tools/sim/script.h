@@ -15,6 +15,7 @@
 //   pitch DEGREES            look up (down below 0)     heading DEGREES   face a heading
 //   go TARGET [within R]     face it and run until within R on the plan (0.5)
 //   wait FRAMES              at FRAME                   (the run's frames)
+//   wait_ready               until the player is done reloading or changing
 //   wait_near TARGET [within R]   (2.5, in the air)   wait_dead PERSON   wait_gone ARTICLE
 //   fire FRAMES              pull the trigger for that long (a fresh pull a frame
 //                            apart for weapons that fire once a press)
