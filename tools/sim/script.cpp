@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "humans/human.h"
+#include "humans/player.h"
 #include "humans/weapon.h"
 #include "objects/article.h"
 #include "platform/headless/headless.h"
@@ -32,7 +33,7 @@ namespace {
 enum ScriptOp {
     SO_MOUSE_SPEED, SO_HOLD, SO_RELEASE, SO_PRESS, SO_FACE, SO_AIM, SO_AIM_NONE, SO_LOOK,
     SO_PITCH, SO_HEADING, SO_GO, SO_WAIT, SO_AT, SO_WAIT_NEAR, SO_WAIT_DEAD, SO_WAIT_GONE,
-    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_WHERE, SO_TRACE, SO_WAIT_READY
+    SO_FIRE, SO_ATTACK, SO_FIGHT, SO_ENGAGE, SO_NOTE, SO_WHERE, SO_ENEMIES, SO_TRACE, SO_WAIT_READY
 };
 
 enum ScriptZone { SZ_BODY, SZ_HEAD, SZ_LEGS, SZ_COUNT };
@@ -61,7 +62,8 @@ const struct {
     {"weapon_2", &Config::key_weapon_2, "2"},         {"fire", &Config::key_fire, "MOUSE_LEFT"},
 };
 const int ACTION_COUNT = (int)(sizeof actions / sizeof actions[0]);
-const unsigned FORWARD = 1u << 4, WALK = 1u << 8, RELOAD = 1u << 10, SWITCH = 1u << 14, FIRE = 1u << 17;
+const unsigned FORWARD = 1u << 4, WALK = 1u << 8, RELOAD = 1u << 10, ZOOM = 1u << 12, SWITCH = 1u << 14,
+               FIRE = 1u << 17;
 
 const float DEGREE = 0.017453292f;
 const float EYE_HEIGHT = 1.9f;
@@ -107,6 +109,7 @@ int fight_hp;                       // its hit points then
 uint8_t given_up[HUMAN_MAX];        // enemies the running command no longer fights
 float engage_range;                 // engage: goes and waits stop to fight within it; 0 off
 int engage_spares_robots;           // and leave robots alone
+int engage_zone;                    // and aim at this zone
 
 void report_line(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void report_line(int line, const char* format, ...)
@@ -374,6 +377,7 @@ int read_command(Reader& r, ScriptCommand* command)
             command->frames = read_count(r, "how many frames after for");
         }
         command->spare_robots = read_no_robots(r);
+        command->zone = read_zone(r);
     } else if (op == "engage") {
         command->op = SO_ENGAGE;
         if (r.more() && r.word() == "off") {
@@ -383,7 +387,10 @@ int read_command(Reader& r, ScriptCommand* command)
             if (r.ok && command->value <= 0)
                 fail(r, "wants a range above 0, or off");
             command->spare_robots = read_no_robots(r);
+            command->zone = read_zone(r);
         }
+    } else if (op == "enemies") {
+        command->op = SO_ENEMIES;
     } else if (op == "where") {
         command->op = SO_WHERE;
         command->target = read_target(r, 0);
@@ -639,6 +646,11 @@ int engage(const ScriptCommand& command, const ScriptTarget& target, int zone)
         note(command, "out of rounds");
         return 1;
     }
+    // A sniper rifle is fired through its scope, taken up again after every reload.
+    if (human.state == HS_ACTIVE && weapon_spec(human.weapon[slot]).scope == SCOPE_SNIPER && !zoom_on) {
+        press_once(ZOOM);
+        return 0;
+    }
     attack_target = target;
     attack_zone = zone;
     attack_fires = human.state == HS_ACTIVE;
@@ -786,7 +798,7 @@ int run_command(const ScriptCommand& command, int frame)
             return command.frames < 0;
         }
         ScriptTarget target = {-1, enemy, 0, 0, 0};
-        return engage(command, target, SZ_BODY);
+        return engage(command, target, command.zone);
     }
     case SO_NOTE:
         note(command, command.text);
@@ -794,6 +806,7 @@ int run_command(const ScriptCommand& command, int frame)
     case SO_ENGAGE:
         engage_range = command.value;
         engage_spares_robots = command.spare_robots;
+        engage_zone = command.zone;
         return 1;
     case SO_WHERE: {
         const Vec3 place = target_place(command.target);
@@ -804,6 +817,18 @@ int run_command(const ScriptCommand& command, int frame)
         note(command, text);
         return 1;
     }
+    case SO_ENEMIES:
+        for (int i = 0; i < HUMAN_MAX; i++) {
+            const Human& other = humans[i];
+            if (i == player_index || !human_alive(other) || other.side == human.side)
+                continue;
+            char text[SCRIPT_TEXT_SIZE];
+            const char* type = other.type >= 0 && other.type < HUMAN_TYPE_COUNT ? human_type_names[other.type] : "?";
+            snprintf(text, sizeof text, "enemy %d (%s) at %.2f %.2f %.2f, hp %d", i, type, other.x, other.y,
+                     other.z, other.hp);
+            note(command, text);
+        }
+        return 1;
     case SO_TRACE:
         trace_every = command.frames;
         trace_line = command.line;
@@ -829,7 +854,7 @@ int engage_on_sight(const ScriptCommand& command)
         return 0;
     if (op == SO_WAIT)
         command_frames++;
-    engage(command, ScriptTarget{-1, enemy, 0, 0, 0}, SZ_BODY);
+    engage(command, ScriptTarget{-1, enemy, 0, 0, 0}, engage_zone);
     return 1;
 }
 

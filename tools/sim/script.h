@@ -21,13 +21,15 @@
 //                            apart for weapons that fire once a press)
 //   attack TARGET [ZONE] [for FRAMES]   aim and fire while it is in clear sight, until
 //                            it is dead or destroyed, reloading as needed
-//   fight [within R] [for FRAMES] [no_robots]   attack the nearest enemy in clear
+//   fight [within R] [for FRAMES] [no_robots] [ZONE]   attack the nearest enemy in clear
 //                            sight within R (40), the next one after it, until none is
 //                            in sight (or, with for, keep watching for that long)
-//   engage R [no_robots] | engage off   from now on goes and waits give way to a
+//   engage R [no_robots] [ZONE] | engage off   from now on goes and waits give way to a
 //                            fight while an enemy is in sight within R
 //   note TEXT                the frame, the player's place and weapon and the text on
-//                            stderr; trace FRAMES: the same every FRAMES frames
+//                            stderr; trace FRAMES: the same every FRAMES frames;
+//                            where TARGET: the same with the target's place;
+//                            enemies: with the place of every living enemy
 //
 // ACTION is a key of the settings file without "key_" (forward, strafe_left, fire,
 // reload, zoom, weapon_1 ...). TARGET is a place X Y Z or the name of a point of the
