@@ -74,6 +74,7 @@ const float NEAR_RADIUS = 2.5f;         // the events' own arrival distance
 const float SPREAD_STEP = 0.0026179934f;  // a point of spread, radians
 const int STUCK_FRAMES = 60;            // a go that moved less than a unit in this long
 const float SIGHT_RANGE = 40;           // how far a fight looks for enemies unless told
+const float REACH_SHARE = 4;            // weapon_reach: the body over the least spread
 const int GIVE_UP_FRAMES = 300;         // a fight that has not hurt its enemy in this long
                                         // turns to another one
 
@@ -662,14 +663,25 @@ int in_clear_sight(const Human& other)
     return !block_segment_blocked(player_eye(), {other.x, other.y + zones[SZ_BODY].height, other.z});
 }
 
+// How far the weapon in hand is worth firing at a person: the body is at least a
+// quarter of the least spread there (a shotgun about 15, a pistol 30, a rifle 70).
+float weapon_reach(const Human& human)
+{
+    const WeaponSpec& spec = weapon_spec(human.weapon[human.slot & 1]);
+    return zones[SZ_BODY].radius * REACH_SHARE / tanf((spec.spread_min + 2) * SPREAD_STEP);
+}
+
 // The enemy a fight shoots at: the one it is on while it stays alive and in sight
 // and the fight gets somewhere, else the nearest living person of another side in
-// clear sight within range.
+// clear sight within range and the weapon's reach.
 int enemy_in_sight(float range, int spare_robots)
 {
     const Human& human = player();
+    range = fminf(range, weapon_reach(human));
     if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person]) &&
-        !(spare_robots && human_class(humans[fight_person]) == HC_ROBOT)) {
+        !(spare_robots && human_class(humans[fight_person]) == HC_ROBOT) &&
+        vec3_length(vec3_sub({humans[fight_person].x, humans[fight_person].y, humans[fight_person].z},
+                             {human.x, human.y, human.z})) < range) {
         const Human& enemy = humans[fight_person];
         if (enemy.hp < fight_hp)
             fight_frames = 0;
