@@ -158,10 +158,10 @@ TEST_F(Simulator, HelpDescribesTheToolAndItsOutput)
 // Scripts
 
 // Row 3 from a mission source beside the scripts: the player with an MP7 (and a
-// Five-seveN in the other hand) on a floor; an unarmed target to the north, a box
-// to the north-east and a second unarmed man behind a wall to the north-west. The
-// mission is won by destroying the box and then killing the target, or by walking
-// to the goal of chain1 in the east.
+// Five-seveN in the other hand) on a floor, a shotgun lying to the west; an unarmed
+// target to the north, a box to the north-east and a second unarmed man behind a
+// wall to the north-west. The mission is won by destroying the box and then killing
+// the target, or by walking to the goal of chain1 in the east.
 const char* const script_mission = R"(
 us:      type black_mp7a1
 clerks:  type clerk side=1
@@ -169,6 +169,7 @@ player:  person us at 0 0 -10 facing 0
 target:  person clerks at 0 0 10 facing 180
 hidden:  person clerks at -15 0 10 facing 180
 crate:   article box at 5 0 0 drop
+         weapon m870 at -3 0 -10 facing 90
 chain0:  wait_gone crate
          wait_dead target
          success
@@ -236,6 +237,32 @@ TEST_F(Scripted, AnAttackHoldsFireWhileAWallStandsBetween)
     EXPECT_EQ(value(fight.out, "alive"), "{\"0\": 1, \"1\": 1}");
 }
 
+TEST_F(Scripted, AnEngagedWalkStopsToShootWhomItSees)
+{
+    SimRun walked = play("source mission.mis\nengage 30\ngo chain1\nwhere target\n");
+    ASSERT_EQ(walked.status, 0) << walked.error;
+    EXPECT_EQ(value(walked.out, "result"), "\"success\"");
+    // The man behind the wall comes into sight on the way east.
+    EXPECT_EQ(value(walked.out, "kills"), "2");
+    EXPECT_EQ(value(walked.out, "alive"), "{\"0\": 1, \"1\": 0}");
+    EXPECT_NE(walked.error.find("play.script:4: frame "), std::string::npos) << walked.error;
+    EXPECT_NE(walked.error.find(": the target is at "), std::string::npos) << walked.error;
+    EXPECT_NE(walked.error.find(", dead"), std::string::npos) << walked.error;
+}
+
+TEST_F(Scripted, AFightLeavesAloneWhomItsWeaponDoesNotReach)
+{
+    // The MP7 dropped for the shotgun: the target 20 away is out of its reach, 10 away
+    // within it.
+    const std::string take_shotgun = "heading 180\nwait 10\npress drop\ngo -3 0 -10 within 0.2\nwait 10\n";
+    SimRun far = play(take_shotgun + "fight\nwait 100\nnote far\n", "400");
+    ASSERT_EQ(far.status, 0) << far.error;
+    EXPECT_NE(far.error.find("hp 120, m870 8+16"), std::string::npos) << far.error;
+    EXPECT_EQ(value(far.out, "shots_fired"), "0");
+    SimRun near = play(take_shotgun + "go 0 0 0\nfight\n", "600");
+    EXPECT_EQ(value(near.out, "kills"), "1");
+}
+
 TEST_F(Scripted, APistolFiresOncePerPressAndFireGivesFreshPresses)
 {
     // The Five-seveN of the other hand, aimed at the floor.
@@ -290,6 +317,7 @@ TEST_F(Scripted, FaultsInAScriptNameItsLine)
         {"wait 10 20\n", ":1: has more words than the command takes, from '20' on"},
         {"go 1 2\n", ":1: wants a place X Y Z"},
         {"mouse_speed 0\n", ":1: wants a mouse setting of 1 to 255"},
+        {"engage 0\n", ":1: wants a range above 0, or off"},
         {"look \"high\"\n", ":1: wants a height"},
         {"source missing.mis\n", ":1: cannot read the source"},
         {"source other.mis\n", "its source " },
