@@ -17,10 +17,10 @@
 #include "platform/common/image.h"
 #include "platform/common/xfile.h"
 #include "platform/gfx.h"
-#include "tests/support/fixture.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 #include "render/device.h"
+#include "tests/support/fixture.h"
 
 struct Figure {
     const char* texture;  // person texture file under model/
