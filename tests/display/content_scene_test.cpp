@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 #include "render/device.h"
+#include "tests/support/fixture.h"
 
 struct Figure {
     const char* texture;  // person texture file under model/
@@ -97,7 +98,7 @@ protected:
     {
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(TORVANE_GAME_DIR), 0);
-        ASSERT_EQ(platform_open_window(0), 1) << platform_failure_reason() << " (run under xvfb-run)";
+        ASSERT_EQ(fixture_open_window(), 1) << platform_failure_reason() << " (run under xvfb-run)";
         ASSERT_EQ(create_device(), 1);
         load_model_list();
     }

@@ -134,10 +134,22 @@ protected:
         ASSERT_EQ(system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null"), 0)
             << "needs xdotool and Xvfb: run scripts/install-deps";
         mkdir(TORVANE_BUILD_DIR "/screens", 0755);
-        start_server();
-        ASSERT_GT(server, 0);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
+        // Under a heavily loaded machine a new server now and then goes away before
+        // its first client: start another then.
+        for (int attempt = 0; attempt < 3 && !display; attempt++) {
+            if (attempt) {
+                kill(server, SIGTERM);
+                waitpid(server, nullptr, 0);
+            }
+            start_server();
+            ASSERT_GT(server, 0);
+            for (int wait = 0; wait < 50 && !display; wait++) {
+                display = XOpenDisplay(nullptr);
+                if (!display)
+                    usleep(100000);
+            }
+        }
+        ASSERT_NE(display, nullptr) << "see " << log_path("xvfb");
         folder = fixture_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 

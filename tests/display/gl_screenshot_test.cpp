@@ -10,12 +10,13 @@
 #include "platform/gfx.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "tests/support/fixture.h"
 
 class GlScreenshot : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(platform_open_window(0), 1) << platform_failure_reason() << " (run under xvfb-run)";
+        ASSERT_EQ(fixture_open_window(), 1) << platform_failure_reason() << " (run under xvfb-run)";
         ASSERT_EQ(gfx_create(0), 1);
         ASSERT_EQ(gfx_font_create(18), 1);
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 std::string fixture_folder(const char* name)
 {
     const char* base = getenv("TMPDIR");
@@ -32,4 +34,14 @@ std::string fixture_write(const std::string& path, const void* data, size_t size
 std::string fixture_write(const std::string& path, const std::string& text)
 {
     return fixture_write(path, text.data(), text.size());
+}
+
+int fixture_open_window(void)
+{
+    for (int attempt = 0; attempt < 5; attempt++) {
+        if (platform_open_window(0))
+            return 1;
+        usleep(200000);
+    }
+    return 0;
 }

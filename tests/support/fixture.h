@@ -8,3 +8,7 @@ std::string fixture_folder(const char* name);
 // Writes bytes to a file; returns the path.
 std::string fixture_write(const std::string& path, const void* data, size_t size);
 std::string fixture_write(const std::string& path, const std::string& text);
+
+// Opens the game's window for a display test; a connection to a loaded X server
+// that fails is tried again a few times before the test gives up.
+int fixture_open_window(void);
