@@ -18,7 +18,6 @@
 #include "shell/shell.h"
 #include "tools/mission/mission_source.h"
 #include "tools/mission/names.h"
-#include "tools/mission/report.h"
 #include "tools/mission/source_text.h"
 #include "world/block.h"
 #include "world/vector.h"
@@ -62,6 +61,7 @@ const struct {
     {"weapon_2", &Config::key_weapon_2, "2"},         {"fire", &Config::key_fire, "MOUSE_LEFT"},
 };
 const int ACTION_COUNT = (int)(sizeof actions / sizeof actions[0]);
+// Bits of the actions above by their place in the table.
 const unsigned FORWARD = 1u << 4, WALK = 1u << 8, RELOAD = 1u << 10, ZOOM = 1u << 12, SWITCH = 1u << 14,
                FIRE = 1u << 17;
 
@@ -287,15 +287,16 @@ int read_no_robots(Reader& r)
     return 0;
 }
 
-int read_source(Reader& r)
+// The source line: the mission's points are compiled for their names and kinds.
+void read_source(Reader& r)
 {
     if (!r.more()) {
         fail(r, "wants the mission source's file");
-        return 0;
+        return;
     }
     if (!source_path.empty()) {
         fail(r, "names a second source; a script plays one mission");
-        return 0;
+        return;
     }
     std::string file = r.word();
     r.at++;
@@ -305,20 +306,20 @@ int read_source(Reader& r)
     std::string text;
     if (!text_read_file(source_path.c_str(), &text)) {
         fail(r, "cannot read the source %s", source_path.c_str());
-        return 0;
+        return;
     }
     MissionSource mission;
     if (!mission_source_compile(source_path.c_str(), text, &mission)) {
         fail(r, "its source %s has errors", source_path.c_str());
-        return 0;
+        return;
     }
     point_names = mission.point_names;
     for (const PointFileRecord& point : mission.file.points)
         point_kinds.push_back(point.kind);
-    return 1;
 }
 
-// One command from its words; 0 after a report.
+// One command from its words: 1 when the line is one to run, 0 for the source line
+// and after a report.
 int read_command(Reader& r, ScriptCommand* command)
 {
     const std::string op = r.word();
@@ -415,9 +416,14 @@ int read_command(Reader& r, ScriptCommand* command)
 // ---------------------------------------------------------------------------
 // Playing
 
-Human& player(void)
+const Human& player(void)
 {
     return humans[player_index];
+}
+
+float apart(const Human& a, const Human& b)
+{
+    return vec3_length(vec3_sub({a.x, a.y, a.z}, {b.x, b.y, b.z}));
 }
 
 // A person's slot or an article's slot behind a point, or -1.
@@ -546,14 +552,14 @@ float drive_mouse(void)
     return sqrtf(yaw_left * yaw_left + pitch_left * pitch_left);
 }
 
-// Whether a human would pull now: the target in clear sight, the aim on it after
-// this frame's turn, and the spread no wider than the target or near its least.
 Vec3 player_eye(void)
 {
     const Human& human = player();
     return {human.x, human.y + EYE_HEIGHT, human.z};
 }
 
+// Whether a human would pull now: the target in clear sight, the aim on it after
+// this frame's turn, and the spread no wider than the target or near its least.
 int attack_may_fire(float aim_error)
 {
     const Human& human = player();
@@ -680,8 +686,7 @@ int enemy_in_sight(float range, int spare_robots)
     range = fminf(range, weapon_reach(human));
     if (fight_person >= 0 && human_alive(humans[fight_person]) && in_clear_sight(humans[fight_person]) &&
         !(spare_robots && human_class(humans[fight_person]) == HC_ROBOT) &&
-        vec3_length(vec3_sub({humans[fight_person].x, humans[fight_person].y, humans[fight_person].z},
-                             {human.x, human.y, human.z})) < range) {
+        apart(humans[fight_person], human) < range) {
         const Human& enemy = humans[fight_person];
         if (enemy.hp < fight_hp)
             fight_frames = 0;
@@ -698,7 +703,7 @@ int enemy_in_sight(float range, int spare_robots)
         if (i == player_index || !human_alive(other) || other.side == human.side || given_up[i] ||
             (spare_robots && human_class(other) == HC_ROBOT))
             continue;
-        float distance = vec3_length(vec3_sub({other.x, other.y, other.z}, {human.x, human.y, human.z}));
+        float distance = apart(other, human);
         if (distance < nearest_distance && in_clear_sight(other)) {
             nearest = i;
             nearest_distance = distance;
@@ -716,7 +721,7 @@ int enemy_in_sight(float range, int spare_robots)
 // frame), 0 when it waits for a later frame.
 int run_command(const ScriptCommand& command, int frame)
 {
-    Human& human = player();
+    const Human& human = player();
     switch (command.op) {
     case SO_MOUSE_SPEED:
         config.mouse_speed = (uint8_t)command.frames;
