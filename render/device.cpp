@@ -296,12 +296,12 @@ static void draw_model_with_current_texture(float x, float y, float z, float pit
     gfx_set_transform(GT_WORLD, &world);
     if (model < 0 || model >= MODEL_COUNT || models[model].mesh.vertex_count == 0)
         return;
+    // The subsets follow each other in the buffer and share the one texture: one
+    // draw covers them all.
     const XMesh& mesh = models[model].mesh;
-    for (int subset = 0; subset < mesh.subset_count; subset++) {
-        int first = mesh.subset_starts[subset], count = mesh.subset_starts[subset + 1] - first;
-        if (count > 0)
-            gfx_draw_vbuffer(models[model].vbuffer, GP_TRIANGLE_LIST, 3 * first, 3 * count);
-    }
+    int first = mesh.subset_starts[0], count = mesh.subset_starts[mesh.subset_count] - first;
+    if (count > 0)
+        gfx_draw_vbuffer(models[model].vbuffer, GP_TRIANGLE_LIST, 3 * first, 3 * count);
 }
 
 void draw_model(float x, float y, float z, float pitch, float yaw, float roll, float scale,
