@@ -4,6 +4,7 @@
 // pre-transformed screen vertices in 640 x 480 pixels. Static buffers are vertex
 // buffer objects; drawing from memory uses client arrays, so nothing is allocated
 // while the game plays.
+#include <malloc.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,8 @@
 
 enum { GL_TEXTURE_MAX_HANDLES = 512, GL_VBUFFER_MAX_HANDLES = 512 };
 enum { ATTRIBUTE_POSITION = 0, ATTRIBUTE_COLOUR = 1, ATTRIBUTE_TEXCOORD = 2 };
+// Freed memory the process keeps for the next frame instead of returning it.
+enum { SOFTWARE_FRAME_MEMORY = 64 << 20 };
 
 // The OpenGL 1.5 and 2.0 entry points, looked up at creation.
 #define GL_FUNCTIONS(F)                                                       \
@@ -235,6 +238,10 @@ int gfx_create(int full_screen)
         create_failure = GCF_LIBRARY;
         return 0;
     }
+    // The software renderer takes several megabytes for binning every frame and frees
+    // them at the end; handed back to the system each time, they cost page faults
+    // worth half a frame when they are taken again.
+    mallopt(M_TRIM_THRESHOLD, SOFTWARE_FRAME_MEMORY);
     if (!gl_context)
         gl_context = SDL_GL_CreateContext(sdl_window);
     if (!gl_context) {
