@@ -95,8 +95,13 @@ static void fill_effects(void)
 
 static void BM_PlayFrame(benchmark::State& state)
 {
-    if (chdir(TORVANE_GAME_DIR) != 0 || !platform_open_window(0)) {
-        state.SkipWithError("no game folder or no display: run under xvfb-run");
+    if (chdir(TORVANE_GAME_DIR) != 0) {
+        state.SkipWithError("no game folder");
+        return;
+    }
+    if (!platform_open_window(0)) {
+        std::string why = std::string("no window (run under xvfb-run): ") + platform_failure_reason();
+        state.SkipWithError(why.c_str());
         return;
     }
     if (!create_device()) {

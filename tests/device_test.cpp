@@ -307,6 +307,64 @@ TEST_F(Device, DrawingAnEmptyModelSetsItsTextureAndDrawsNothing)
     expect_whole_model(headless_draws[0], 10);
 }
 
+// A square of one corner colour at x.
+static void add_square(SquareBatch* batch, int slot, float x, uint32_t colour)
+{
+    const GfxVertex corners[4] = {{x, 1, 0, colour, 0, 0}, {x + 1, 1, 0, colour, 1, 0},
+                                  {x + 1, 0, 0, colour, 1, 1}, {x, 0, 0, colour, 0, 1}};
+    square_batch_add(batch, slot, corners);
+}
+
+TEST_F(Device, SquaresOfOneSlotShareADrawUntilTheSlotChangesOrTheArrayIsFull)
+{
+    write("data/scope.dds", white_dds());
+    write("data/title.dds", white_dds());
+    ASSERT_EQ(create_device(), 1);
+    GfxMatrix moved = gfx_matrix_translation(5, 0, 0);
+    gfx_set_transform(GT_WORLD, &moved);
+    gfx_begin_scene();
+    GfxVertex vertices[2 * SQUARE_VERTICES];
+    SquareBatch batch;
+    square_batch_begin(&batch, vertices, 2);
+    add_square(&batch, 10, 0, 0xFF000001u);
+    add_square(&batch, 10, 1, 0xFF000002u);
+    add_square(&batch, 10, 2, 0xFF000003u);  // the array is full: a draw of two first
+    add_square(&batch, 31, 3, 0xFF000004u);  // a new slot: the third is drawn alone
+    square_batch_end(&batch);
+    square_batch_end(&batch);  // nothing left
+    gfx_end_scene();
+
+    const int squares[3] = {2, 1, 1};
+    const int slots[3] = {10, 10, 31};
+    ASSERT_EQ(headless_draw_count, 3);
+    uint32_t next_colour = 0xFF000001u;
+    for (int n = 0; n < 3; n++) {
+        const HeadlessDraw& draw = headless_draws[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.kind, HD_WORLD);
+        EXPECT_EQ(draw.primitive, GP_TRIANGLE_LIST);
+        EXPECT_EQ(draw.texture, texture_slots[slots[n]]);
+        float out[3];
+        gfx_matrix_transform_point(draw.transforms[GT_WORLD], 1, 2, 3, out);
+        EXPECT_EQ(out[0], 1.0f);  // corners are in world space
+        ASSERT_EQ(draw.vertex_count, squares[n] * SQUARE_VERTICES);
+        const GfxVertex* v = headless_draw_vertices(draw);
+        ASSERT_NE(v, nullptr);
+        for (int square = 0; square < squares[n]; square++, next_colour++) {
+            const GfxVertex* t = v + square * SQUARE_VERTICES;
+            // The fan's triangles: corners 0, 1, 2 and 0, 2, 3.
+            const float xs[SQUARE_VERTICES] = {0, 1, 1, 0, 1, 0};
+            const float ys[SQUARE_VERTICES] = {1, 1, 0, 1, 0, 0};
+            float left = (float)(next_colour - 0xFF000001u);
+            for (int i = 0; i < SQUARE_VERTICES; i++) {
+                EXPECT_EQ(t[i].colour, next_colour);
+                EXPECT_EQ(t[i].x, left + xs[i]) << i;
+                EXPECT_EQ(t[i].y, ys[i]) << i;
+            }
+        }
+    }
+}
+
 TEST_F(Device, ALostDeviceIsResetAndAFailedResetIsReportedEachFrame)
 {
     ASSERT_EQ(create_device(), 1);
