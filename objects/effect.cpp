@@ -101,15 +101,17 @@ void effect_draw(void)
         const Effect& effect = effects[effect_order[n]];
         uint32_t shade = 255 - effect.darkness;
         uint32_t colour = (uint32_t)effect.alpha << 24 | shade << 16 | shade << 8 | shade;
-        // The corners (s, s), (s, -s), (-s, -s), (-s, s) turned about z.
+        // The corners (size, size), (size, -size), (-size, -size), (-size, size)
+        // turned about z; c and s are the size times the cosine and sine of the turn.
         float turn = effect.angle - camera_roll + HALF_TURN;
-        float c = effect.size * cosf(turn), s = effect.size * sinf(turn);  // s: size x sine
+        float c = effect.size * cosf(turn), s = effect.size * sinf(turn);
         const float plane[4][2] = {{c - s, s + c}, {c + s, s - c}, {s - c, -s - c}, {-c - s, c - s}};
         const float uv[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
         GfxVertex corners[4];
         for (int i = 0; i < 4; i++) {
             float a = plane[i][0], b = plane[i][1];
-            corners[i] = GfxVertex{effect.x + a * right[0] + b * up[0], effect.y + a * right[1] + b * up[1],
+            corners[i] = GfxVertex{effect.x + a * right[0] + b * up[0],
+                                   effect.y + a * right[1] + b * up[1],
                                    effect.z + a * right[2] + b * up[2], colour, uv[i][0], uv[i][1]};
         }
         square_batch_add(&batch, effect.texture, corners);

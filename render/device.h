@@ -63,8 +63,9 @@ void build_inbetween_model(int a, int b, int output, float t);
 void load_model_list(void);
 void release_model(int model);
 void release_models(void);
-// Draws every subset of a model with the world transform scaling, then yaw-pitch-
-// roll rotation, then translation to (x, y, z), with a texture slot set first.
+// Draws every subset of a model, all in one draw, with the world transform scaling,
+// then yaw-pitch-roll rotation, then translation to (x, y, z), with a texture slot
+// set first.
 void draw_model(float x, float y, float z, float pitch, float yaw, float roll, float scale,
                 int texture_slot, int model);
 // The same, drawn with whatever texture is set.
@@ -75,15 +76,14 @@ void present_frame(void);
 
 // A square given as the four corners of a fan, written as the same two triangles
 // (corners 0, 1, 2 and 0, 2, 3) into a triangle list, so that many squares of one
-// texture go in one draw; returns the place after them. World or screen vertices.
+// texture go in one draw. World or screen vertices.
 enum { SQUARE_VERTICES = 6 };
 template <typename Vertex>
-Vertex* square_triangles(const Vertex corners[4], Vertex* out)
+void square_triangles(const Vertex corners[4], Vertex* out)
 {
     static const int fan_order[SQUARE_VERTICES] = {0, 1, 2, 0, 2, 3};
     for (int corner : fan_order)
         *out++ = corners[corner];
-    return out;
 }
 
 // World squares gathered into one draw while their texture slot stays the same, in
