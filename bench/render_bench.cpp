@@ -2,7 +2,8 @@
 // full table of effects, wall marks, the sky and the HUD, with the generated data.
 // The people stand either all in front of the player (the worst case) or spread
 // over the map as a mission places them.
-// Run it under a display of the picture's size, so that the window is not scaled:
+// One window serves every run, as in the game. Run it under a display of the
+// picture's size, so that the window is not scaled:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 800x600x24" build/bench/render_bench
 #include <stdio.h>
 #include <stdlib.h>
@@ -93,42 +94,58 @@ static void fill_effects(void)
                       ET_BLOOD, WALL_MARK_ENDLESS, 0);
 }
 
-static void BM_PlayFrame(benchmark::State& state)
+static void tear_down(void)
 {
-    if (chdir(TORVANE_GAME_DIR) != 0 || !platform_open_window(0)) {
-        state.SkipWithError("no game folder or no display: run under xvfb-run");
-        return;
-    }
-    if (!create_device()) {
-        state.SkipWithError("no device");
-        platform_close_window();
-        return;
-    }
-    create_font(0, 18);
-    load_model_list();
-    if (!load_town()) {
-        state.SkipWithError("the town map did not load");
-    } else {
-        texture_load(SKY_TEXTURE_SLOT, "./data/sky/sky1.bmp", 0);
-        sky_number = 1;
-        config.effects = 1;
-        random_seed(3);
-        populate((int)state.range(0));
-        fill_effects();
-        game_state = GS_PLAY;
-        play_fade = 256;
-        fps = 33;
-        hud_mode = 0;
-        first_person_view = last_view_flag = 0;
-        for (int frame = 0; frame < 30; frame++)
-            update_play_camera();
-        for (auto _ : state)
-            render_scene();
-    }
     release_models();
     block_release();
     release_font();
     release_device();
     platform_close_window();
+}
+
+// The game opens its window and device once for its whole run, and so does the
+// benchmark: every run draws in the same window, as the player's frames are. ""
+// when it is ready, else what failed.
+static std::string set_up(void)
+{
+    if (chdir(TORVANE_GAME_DIR) != 0)
+        return "no game folder";
+    if (!platform_open_window(0))
+        return std::string("no window (run under xvfb-run): ") + platform_failure_reason();
+    if (!create_device()) {
+        platform_close_window();
+        return "no device";
+    }
+    create_font(0, 18);
+    load_model_list();
+    atexit(tear_down);
+    if (!load_town())
+        return "the town map did not load";
+    texture_load(SKY_TEXTURE_SLOT, "./data/sky/sky1.bmp", 0);
+    return "";
+}
+
+static void BM_PlayFrame(benchmark::State& state)
+{
+    static const std::string failure = set_up();
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    sky_number = 1;
+    config.effects = 1;
+    random_seed(3);
+    populate((int)state.range(0));
+    fill_effects();
+    game_state = GS_PLAY;
+    play_fade = 256;
+    fps = 33;
+    hud_mode = 0;
+    first_person_view = last_view_flag = 0;
+    camera_x = camera_y = camera_z = camera_yaw = camera_pitch = camera_roll = 0;
+    for (int frame = 0; frame < 30; frame++)
+        update_play_camera();
+    for (auto _ : state)
+        render_scene();
 }
 BENCHMARK(BM_PlayFrame)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);

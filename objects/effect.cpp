@@ -1,5 +1,7 @@
 #include "objects/effect.h"
 
+#include <math.h>
+
 #include "platform/gfx.h"
 #include "render/device.h"
 #include "shell/config.h"
@@ -84,31 +86,37 @@ void effect_sort(void)
 void effect_draw(void)
 {
     effect_sort();
-    int texture = -1000;  // none set yet
+    // A square lies in its x-y plane, turned by its own angle less the camera's roll;
+    // turned half round on every axis (B) it faces the camera, upright on the screen
+    // before its own turn. B is the same for every square, so the corners are turned
+    // and placed here and the squares between two texture changes share one draw.
+    GfxMatrix facing = gfx_matrix_multiply(gfx_matrix_rotation_x(camera_pitch + HALF_TURN),
+                                           gfx_matrix_rotation_y(camera_yaw + HALF_TURN));
+    const float* right = facing.m[0];
+    const float* up = facing.m[1];
+    static GfxVertex vertices[EFFECT_COUNT * SQUARE_VERTICES];
+    SquareBatch batch;
+    square_batch_begin(&batch, vertices, EFFECT_COUNT);
     for (int n = 0; n < EFFECT_COUNT && effect_order[n] != -1; n++) {
         const Effect& effect = effects[effect_order[n]];
-        // The square lies in its x-y plane; turned half round on every axis it faces
-        // the camera, upright on the screen before its own turn.
-        GfxMatrix world = gfx_matrix_multiply(
-            gfx_matrix_rotation_yaw_pitch_roll(camera_yaw + HALF_TURN, camera_pitch + HALF_TURN,
-                                               effect.angle - camera_roll + HALF_TURN),
-            gfx_matrix_translation(effect.x, effect.y, effect.z));
-        gfx_set_transform(GT_WORLD, &world);
-        if (effect.texture != texture) {
-            texture = effect.texture;
-            texture_set(texture);
-        }
         uint32_t shade = 255 - effect.darkness;
         uint32_t colour = (uint32_t)effect.alpha << 24 | shade << 16 | shade << 8 | shade;
-        float s = effect.size;
-        const GfxVertex square[4] = {
-            {s, s, 0, colour, 1, 0},
-            {s, -s, 0, colour, 1, 1},
-            {-s, -s, 0, colour, 0, 1},
-            {-s, s, 0, colour, 0, 0},
-        };
-        gfx_draw(GP_TRIANGLE_FAN, square, 4);
+        // The corners (size, size), (size, -size), (-size, -size), (-size, size)
+        // turned about z; c and s are the size times the cosine and sine of the turn.
+        float turn = effect.angle - camera_roll + HALF_TURN;
+        float c = effect.size * cosf(turn), s = effect.size * sinf(turn);
+        const float plane[4][2] = {{c - s, s + c}, {c + s, s - c}, {s - c, -s - c}, {-c - s, c - s}};
+        const float uv[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+        GfxVertex corners[4];
+        for (int i = 0; i < 4; i++) {
+            float a = plane[i][0], b = plane[i][1];
+            corners[i] = GfxVertex{effect.x + a * right[0] + b * up[0],
+                                   effect.y + a * right[1] + b * up[1],
+                                   effect.z + a * right[2] + b * up[2], colour, uv[i][0], uv[i][1]};
+        }
+        square_batch_add(&batch, effect.texture, corners);
     }
+    square_batch_end(&batch);
 }
 
 void effect_clear(void)

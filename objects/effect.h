@@ -49,8 +49,9 @@ int effect_spawn(float x, float y, float z, float angle, float size, int darknes
 void effect_update(void);
 // Builds effect_order from the camera position and angles.
 void effect_sort(void);
-// Sorts, then draws every effect in front of the camera from far to near; the scene
-// sets the blending state first.
+// Sorts, then draws every effect in front of the camera from far to near, the
+// squares between two texture changes in one draw; the scene sets the blending
+// state first.
 void effect_draw(void);
 // Frees every effect (mission start).
 void effect_clear(void);

@@ -61,24 +61,24 @@ void draw_wall_marks(void)
 {
     gfx_set_alpha_reference(1);
     gfx_set_state(GFX_ALPHA_TEST, 1);
+    static GfxVertex vertices[WALL_MARK_COUNT * SQUARE_VERTICES];
+    SquareBatch batch;
+    square_batch_begin(&batch, vertices, WALL_MARK_COUNT);
     for (const WallMark& mark : wall_marks) {
         if (!mark.life)
             continue;
-        // The corners are spanned about the centre, where the world transform puts them.
-        GfxMatrix world = gfx_matrix_translation(mark.x, mark.y, mark.z);
-        gfx_set_transform(GT_WORLD, &world);
-        texture_set(mark.texture);
         uint32_t colour = (uint32_t)mark.alpha << 24 | 0xffffff;
         float ux = mark.size * mark.ux, uy = mark.size * mark.uy, uz = mark.size * mark.uz;
         float wx = mark.size * mark.wx, wy = mark.size * mark.wy, wz = mark.size * mark.wz;
-        const GfxVertex square[4] = {
-            {ux, uy, uz, colour, 0, 0},
-            {wx, wy, wz, colour, 0, 1},
-            {-ux, -uy, -uz, colour, 1, 1},
-            {-wx, -wy, -wz, colour, 1, 0},
+        const GfxVertex corners[4] = {
+            {mark.x + ux, mark.y + uy, mark.z + uz, colour, 0, 0},
+            {mark.x + wx, mark.y + wy, mark.z + wz, colour, 0, 1},
+            {mark.x - ux, mark.y - uy, mark.z - uz, colour, 1, 1},
+            {mark.x - wx, mark.y - wy, mark.z - wz, colour, 1, 0},
         };
-        gfx_draw(GP_TRIANGLE_FAN, square, 4);
+        square_batch_add(&batch, mark.texture, corners);
     }
+    square_batch_end(&batch);
     gfx_set_state(GFX_ALPHA_TEST, 0);
 }
 

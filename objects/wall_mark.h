@@ -32,8 +32,9 @@ int wall_mark_add(const Vec3& position, const Vec3* velocity, const Vec3& normal
                   int delay);
 // One frame for every wall mark; only while the effects setting is on.
 void wall_mark_update(void);
-// Draws every wall mark with the alpha test on; the scene calls it only while the
-// effects setting is on, after the solid objects and before the effects.
+// Draws every wall mark with the alpha test on, marks of one texture in a row in one
+// draw; the scene calls it only while the effects setting is on, after the solid
+// objects and before the effects.
 void draw_wall_marks(void);
 // Frees every wall mark (mission start).
 void wall_mark_clear(void);

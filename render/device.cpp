@@ -296,12 +296,12 @@ static void draw_model_with_current_texture(float x, float y, float z, float pit
     gfx_set_transform(GT_WORLD, &world);
     if (model < 0 || model >= MODEL_COUNT || models[model].mesh.vertex_count == 0)
         return;
+    // The subsets follow each other in the buffer and share the one texture: one
+    // draw covers them all.
     const XMesh& mesh = models[model].mesh;
-    for (int subset = 0; subset < mesh.subset_count; subset++) {
-        int first = mesh.subset_starts[subset], count = mesh.subset_starts[subset + 1] - first;
-        if (count > 0)
-            gfx_draw_vbuffer(models[model].vbuffer, GP_TRIANGLE_LIST, 3 * first, 3 * count);
-    }
+    int first = mesh.subset_starts[0], count = mesh.subset_starts[mesh.subset_count] - first;
+    if (count > 0)
+        gfx_draw_vbuffer(models[model].vbuffer, GP_TRIANGLE_LIST, 3 * first, 3 * count);
 }
 
 void draw_model(float x, float y, float z, float pitch, float yaw, float roll, float scale,
@@ -315,6 +315,39 @@ void draw_model_keep_texture(float x, float y, float z, float pitch, float yaw, 
                              float scale, int model)
 {
     draw_model_with_current_texture(x, y, z, pitch, yaw, roll, scale, model);
+}
+
+void square_batch_begin(SquareBatch* batch, GfxVertex* vertices, int capacity)
+{
+    *batch = SquareBatch{vertices, capacity, 0, SQUARE_BATCH_UNSET};
+    GfxMatrix identity = gfx_matrix_identity();
+    gfx_set_transform(GT_WORLD, &identity);
+}
+
+static void square_batch_draw(SquareBatch* batch)
+{
+    if (batch->count > 0)
+        gfx_draw(GP_TRIANGLE_LIST, batch->vertices, batch->count * SQUARE_VERTICES);
+    batch->count = 0;
+}
+
+void square_batch_add(SquareBatch* batch, int texture_slot, const GfxVertex corners[4])
+{
+    if (batch->capacity <= 0)
+        return;
+    if (texture_slot != batch->texture_slot || batch->count == batch->capacity)
+        square_batch_draw(batch);
+    if (texture_slot != batch->texture_slot) {
+        batch->texture_slot = texture_slot;
+        texture_set(texture_slot);
+    }
+    square_triangles(corners, batch->vertices + batch->count * SQUARE_VERTICES);
+    batch->count++;
+}
+
+void square_batch_end(SquareBatch* batch)
+{
+    square_batch_draw(batch);
 }
 
 // Called at the end of every drawn frame. Textures and models need nothing after

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/common/xfile.h"
+#include "platform/gfx.h"
 
 enum { TEXTURE_SLOT_COUNT = 59, MODEL_COUNT = 63 };
 
@@ -62,8 +63,9 @@ void build_inbetween_model(int a, int b, int output, float t);
 void load_model_list(void);
 void release_model(int model);
 void release_models(void);
-// Draws every subset of a model with the world transform scaling, then yaw-pitch-
-// roll rotation, then translation to (x, y, z), with a texture slot set first.
+// Draws every subset of a model, all in one draw, with the world transform scaling,
+// then yaw-pitch-roll rotation, then translation to (x, y, z), with a texture slot
+// set first.
 void draw_model(float x, float y, float z, float pitch, float yaw, float roll, float scale,
                 int texture_slot, int model);
 // The same, drawn with whatever texture is set.
@@ -71,3 +73,33 @@ void draw_model_keep_texture(float x, float y, float z, float pitch, float yaw, 
                              float scale, int model);
 // Shows the finished frame; a lost device is reset, with a message when that fails.
 void present_frame(void);
+
+// A square given as the four corners of a fan, written as the same two triangles
+// (corners 0, 1, 2 and 0, 2, 3) into a triangle list, so that many squares of one
+// texture go in one draw. World or screen vertices.
+enum { SQUARE_VERTICES = 6 };
+template <typename Vertex>
+void square_triangles(const Vertex corners[4], Vertex* out)
+{
+    static const int fan_order[SQUARE_VERTICES] = {0, 1, 2, 0, 2, 3};
+    for (int corner : fan_order)
+        *out++ = corners[corner];
+}
+
+// World squares gathered into one draw while their texture slot stays the same, in
+// the order they are added, with the world transform the identity.
+struct SquareBatch {
+    GfxVertex* vertices;  // room for capacity squares
+    int capacity;         // squares
+    int count;            // squares not drawn yet
+    int texture_slot;     // the slot set for them; SQUARE_BATCH_UNSET before the first
+};
+enum { SQUARE_BATCH_UNSET = -1000 };
+
+// Starts a batch on an array of the caller's and sets the identity world transform.
+void square_batch_begin(SquareBatch* batch, GfxVertex* vertices, int capacity);
+// Adds a square in world space; a slot other than the last one draws the squares
+// before it and then sets the new slot (so does a full array, keeping the slot).
+void square_batch_add(SquareBatch* batch, int texture_slot, const GfxVertex corners[4]);
+// Draws the squares not drawn yet.
+void square_batch_end(SquareBatch* batch);

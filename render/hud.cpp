@@ -22,17 +22,36 @@ static const float GLYPH_INSET = 0.0005f;  // keeps a cell's neighbours out of i
 static const uint32_t BLACK = 0xFF000000u;
 static const uint32_t RED = 0xFFFF0000u;
 
+// Glyphs of one text drawn together; a longer text takes more draws.
+enum { TEXT_GLYPHS_PER_DRAW = 64 };
+
+// The corners of a rectangle, clockwise on the screen from the top left.
+static void screen_corners(float x1, float y1, float x2, float y2, uint32_t colour, float u1,
+                           float v1, float u2, float v2, GfxScreenVertex corners[4])
+{
+    corners[0] = {x1, y1, 0, 1, colour, u1, v1};
+    corners[1] = {x2, y1, 0, 1, colour, u2, v1};
+    corners[2] = {x2, y2, 0, 1, colour, u2, v2};
+    corners[3] = {x1, y2, 0, 1, colour, u1, v2};
+}
+
 // A fan of two triangles, clockwise on the screen.
 static void screen_fan(float x1, float y1, float x2, float y2, uint32_t colour, float u1, float v1,
                        float u2, float v2)
 {
-    const GfxScreenVertex corners[4] = {
-        {x1, y1, 0, 1, colour, u1, v1},
-        {x2, y1, 0, 1, colour, u2, v1},
-        {x2, y2, 0, 1, colour, u2, v2},
-        {x1, y2, 0, 1, colour, u1, v2},
-    };
+    GfxScreenVertex corners[4];
+    screen_corners(x1, y1, x2, y2, colour, u1, v1, u2, v2, corners);
     gfx_draw_screen(GP_TRIANGLE_FAN, corners, 4);
+}
+
+// The cell of a character code in the character atlas over a rectangle.
+static void glyph_corners(int code, float x, float y, float w, float h, uint32_t colour,
+                          GfxScreenVertex corners[4])
+{
+    code &= 255;
+    float column = (float)(code % 16), row = (float)(code / 16);
+    screen_corners(x, y, x + w, y + h, colour, column / 16 + GLYPH_INSET, row / 16 + GLYPH_INSET,
+                   (column + 1) / 16 - GLYPH_INSET, (row + 1) / 16 - GLYPH_INSET, corners);
 }
 
 void draw_quad(float x1, float y1, float x2, float y2, int alpha, int texture_slot)
@@ -56,17 +75,29 @@ void draw_line(float x1, float y1, float x2, float y2, uint32_t colour)
 
 void draw_glyph(int code, float x, float y, float w, float h, uint32_t colour)
 {
-    code &= 255;
-    float column = (float)(code % 16), row = (float)(code / 16);
     texture_set(CHARACTER_ATLAS_SLOT);
-    screen_fan(x, y, x + w, y + h, colour, column / 16 + GLYPH_INSET, row / 16 + GLYPH_INSET,
-               (column + 1) / 16 - GLYPH_INSET, (row + 1) / 16 - GLYPH_INSET);
+    GfxScreenVertex corners[4];
+    glyph_corners(code, x, y, w, h, colour, corners);
+    gfx_draw_screen(GP_TRIANGLE_FAN, corners, 4);
 }
 
+// The glyphs of a text as the two triangles each, in one draw.
 void draw_text(const char* text, float x, float y, float w, float h, uint32_t colour)
 {
-    for (int i = 0; text[i]; i++)
-        draw_glyph((unsigned char)text[i], x + i * w, y, w, h, colour);
+    static GfxScreenVertex vertices[TEXT_GLYPHS_PER_DRAW * SQUARE_VERTICES];
+    if (!text[0])
+        return;
+    texture_set(CHARACTER_ATLAS_SLOT);
+    int glyphs = 0;
+    for (int i = 0; text[i]; i++) {
+        GfxScreenVertex corners[4];
+        glyph_corners((unsigned char)text[i], x + i * w, y, w, h, colour, corners);
+        square_triangles(corners, vertices + glyphs * SQUARE_VERTICES);
+        if (++glyphs == TEXT_GLYPHS_PER_DRAW || !text[i + 1]) {
+            gfx_draw_screen(GP_TRIANGLE_LIST, vertices, glyphs * SQUARE_VERTICES);
+            glyphs = 0;
+        }
+    }
 }
 
 void draw_text_right(const char* text, float x, float y, float w, float h, uint32_t colour)

@@ -24,8 +24,8 @@ void draw_rect(float x1, float y1, float x2, float y2, int r, int g, int b, int 
 void draw_line(float x1, float y1, float x2, float y2, uint32_t colour);
 // The cell of a character code (0-255) of the character atlas over (x, y)-(x + w, y + h).
 void draw_glyph(int code, float x, float y, float w, float h, uint32_t colour);
-// A text in atlas cells of w x h: starting at x, ending at x, or centred between x1
-// and x2.
+// A text in atlas cells of w x h, its glyphs in one draw: starting at x, ending at
+// x, or centred between x1 and x2.
 void draw_text(const char* text, float x, float y, float w, float h, uint32_t colour);
 void draw_text_right(const char* text, float x, float y, float w, float h, uint32_t colour);
 void draw_text_centred(const char* text, float x1, float x2, float y, float w, float h,

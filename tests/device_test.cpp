@@ -231,38 +231,62 @@ TEST_F(Device, StartUpLoadsTheModelFilesAndClosesTheWalkAndRunCycles)
     }
 }
 
-TEST_F(Device, DrawingAModelScalesTurnsAndMovesItAndDrawsEverySubset)
+// The vertices a draw took from its buffer are the model's triangles, subset after
+// subset, each corner white with its texture coordinate.
+static void expect_whole_model(const HeadlessDraw& draw, int model)
+{
+    const XMesh& mesh = models[model].mesh;
+    EXPECT_EQ(draw.kind, HD_VBUFFER);
+    EXPECT_EQ(draw.primitive, GP_TRIANGLE_LIST);
+    EXPECT_EQ(draw.buffer, models[model].vbuffer);
+    EXPECT_EQ(draw.buffer_first, 0);
+    ASSERT_EQ(draw.vertex_count, 3 * mesh.triangle_count);
+    const GfxVertex* v = headless_draw_vertices(draw);
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < draw.vertex_count; i++) {
+        const XVertex& corner = mesh.vertices[mesh.indices[i]];
+        EXPECT_EQ(v[i].x, corner.x) << i;
+        EXPECT_EQ(v[i].y, corner.y) << i;
+        EXPECT_EQ(v[i].z, corner.z) << i;
+        EXPECT_EQ(v[i].colour, 0xFFFFFFFFu) << i;
+        EXPECT_EQ(v[i].u, corner.u) << i;
+        EXPECT_EQ(v[i].v, corner.v) << i;
+    }
+}
+
+TEST_F(Device, DrawingAModelScalesTurnsAndMovesItAndDrawsEverySubsetInOneDraw)
 {
     write("data/scope.dds", white_dds());
     ASSERT_EQ(create_device(), 1);
     write("m.x", quad_x(0));
     load_model("m.x", 10, MODEL_VERTEX_FORMAT);
+    ASSERT_EQ(models[10].mesh.subset_count, 2);
     gfx_begin_scene();
     draw_model(1, 2, 3, 0, 1.5707963f, 0, 2, 10, 10);
     draw_model_keep_texture(0, 0, 0, 0, 0, 0, 1, 10);
     draw_model(0, 0, 0, 0, 0, 0, 1, 11, 10);  // slot 11 is empty: untextured
     gfx_end_scene();
 
-    ASSERT_EQ(headless_draw_count, 6);
+    ASSERT_EQ(headless_draw_count, 3);
+    for (int n = 0; n < 3; n++) {
+        SCOPED_TRACE(n);
+        expect_whole_model(headless_draws[n], 10);
+    }
     const HeadlessDraw& first = headless_draws[0];
-    EXPECT_EQ(first.kind, HD_VBUFFER);
-    EXPECT_EQ(first.primitive, GP_TRIANGLE_LIST);
-    EXPECT_EQ(first.buffer_first, 0);
-    EXPECT_EQ(first.vertex_count, 3);
-    EXPECT_EQ(headless_draws[1].buffer_first, 3);
     EXPECT_EQ(first.texture, texture_slots[10]);
     float out[3];
     gfx_matrix_transform_point(first.transforms[GT_WORLD], 0, 0, 1, out);  // scale, yaw, move
     EXPECT_NEAR(out[0], 3.0f, 1e-5f);
     EXPECT_NEAR(out[1], 2.0f, 1e-5f);
     EXPECT_NEAR(out[2], 3.0f, 1e-5f);
-    EXPECT_EQ(headless_draws[2].texture, texture_slots[10]);  // kept
-    EXPECT_EQ(headless_draws[4].texture, -1);
-    // The model's vertices are drawn white with their texture coordinates.
+    EXPECT_EQ(headless_draws[1].texture, texture_slots[10]);  // kept
+    EXPECT_EQ(headless_draws[2].texture, -1);
+    // The subsets in their order: the first triangle is material 0's, the second 1's.
     const GfxVertex* v = headless_draw_vertices(first);
-    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
-    EXPECT_FLOAT_EQ(v[1].v, 0.0f);
     EXPECT_FLOAT_EQ(v[0].v, 1.0f);
+    EXPECT_FLOAT_EQ(v[1].v, 0.0f);
+    EXPECT_FLOAT_EQ(v[3].u, 0.0f);
+    EXPECT_FLOAT_EQ(v[5].u, 1.0f);
 }
 
 TEST_F(Device, DrawingAnEmptyModelSetsItsTextureAndDrawsNothing)
@@ -271,13 +295,74 @@ TEST_F(Device, DrawingAnEmptyModelSetsItsTextureAndDrawsNothing)
     ASSERT_EQ(create_device(), 1);
     write("m.x", quad_x(0, 3));  // material 1 is unused
     load_model("m.x", 10, MODEL_VERTEX_FORMAT);
+    ASSERT_EQ(models[10].mesh.subset_count, 3);
     gfx_begin_scene();
     draw_model(0, 0, 0, 0, 0, 0, 1, 10, 5);
     draw_model(0, 0, 0, 0, 0, 0, 1, 10, -1);
     draw_model(0, 0, 0, 0, 0, 0, 1, 10, 10);
     gfx_end_scene();
     EXPECT_EQ(headless_texture, texture_slots[10]);
-    EXPECT_EQ(headless_draw_count, 2);  // subsets 0 and 2; the empty subset is skipped
+    // Subsets 0 and 2 with the empty one between them: still one draw of both.
+    ASSERT_EQ(headless_draw_count, 1);
+    expect_whole_model(headless_draws[0], 10);
+}
+
+// A square of one corner colour at x.
+static void add_square(SquareBatch* batch, int slot, float x, uint32_t colour)
+{
+    const GfxVertex corners[4] = {{x, 1, 0, colour, 0, 0}, {x + 1, 1, 0, colour, 1, 0},
+                                  {x + 1, 0, 0, colour, 1, 1}, {x, 0, 0, colour, 0, 1}};
+    square_batch_add(batch, slot, corners);
+}
+
+TEST_F(Device, SquaresOfOneSlotShareADrawUntilTheSlotChangesOrTheArrayIsFull)
+{
+    write("data/scope.dds", white_dds());
+    write("data/title.dds", white_dds());
+    ASSERT_EQ(create_device(), 1);
+    GfxMatrix moved = gfx_matrix_translation(5, 0, 0);
+    gfx_set_transform(GT_WORLD, &moved);
+    gfx_begin_scene();
+    GfxVertex vertices[2 * SQUARE_VERTICES];
+    SquareBatch batch;
+    square_batch_begin(&batch, vertices, 2);
+    add_square(&batch, 10, 0, 0xFF000001u);
+    add_square(&batch, 10, 1, 0xFF000002u);
+    add_square(&batch, 10, 2, 0xFF000003u);  // the array is full: a draw of two first
+    add_square(&batch, 31, 3, 0xFF000004u);  // a new slot: the third is drawn alone
+    square_batch_end(&batch);
+    square_batch_end(&batch);  // nothing left
+    gfx_end_scene();
+
+    const int squares[3] = {2, 1, 1};
+    const int slots[3] = {10, 10, 31};
+    ASSERT_EQ(headless_draw_count, 3);
+    uint32_t next_colour = 0xFF000001u;
+    for (int n = 0; n < 3; n++) {
+        const HeadlessDraw& draw = headless_draws[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.kind, HD_WORLD);
+        EXPECT_EQ(draw.primitive, GP_TRIANGLE_LIST);
+        EXPECT_EQ(draw.texture, texture_slots[slots[n]]);
+        float out[3];
+        gfx_matrix_transform_point(draw.transforms[GT_WORLD], 1, 2, 3, out);
+        EXPECT_EQ(out[0], 1.0f);  // corners are in world space
+        ASSERT_EQ(draw.vertex_count, squares[n] * SQUARE_VERTICES);
+        const GfxVertex* v = headless_draw_vertices(draw);
+        ASSERT_NE(v, nullptr);
+        for (int square = 0; square < squares[n]; square++, next_colour++) {
+            const GfxVertex* t = v + square * SQUARE_VERTICES;
+            // The fan's triangles: corners 0, 1, 2 and 0, 2, 3.
+            const float xs[SQUARE_VERTICES] = {0, 1, 1, 0, 1, 0};
+            const float ys[SQUARE_VERTICES] = {1, 1, 0, 1, 0, 0};
+            float left = (float)(next_colour - 0xFF000001u);
+            for (int i = 0; i < SQUARE_VERTICES; i++) {
+                EXPECT_EQ(t[i].colour, next_colour);
+                EXPECT_EQ(t[i].x, left + xs[i]) << i;
+                EXPECT_EQ(t[i].y, ys[i]) << i;
+            }
+        }
+    }
 }
 
 TEST_F(Device, ALostDeviceIsResetAndAFailedResetIsReportedEachFrame)

@@ -473,6 +473,74 @@ Vec3 through(const GfxMatrix& matrix, float x, float y, float z)
     return {out[0], out[1], out[2]};
 }
 
+// A square of a recorded draw: its corners in the order of the fan they stand for,
+// as recorded and carried into world space by the draw's world transform.
+struct Square {
+    GfxVertex corner[4];
+    Vec3 at[4];
+    int texture;
+};
+
+int same_vertex(const GfxVertex& a, const GfxVertex& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.colour == b.colour && a.u == b.u && a.v == b.v;
+}
+
+// The squares of the recorded world draws in drawing order. Each draw is a triangle
+// list whose squares are the triangles (0, 1, 2) and (0, 2, 3) of their corners.
+std::vector<Square> squares_drawn(void)
+{
+    std::vector<Square> out;
+    for (int n = 0; n < headless_draw_count; n++) {
+        const HeadlessDraw& draw = headless_draws[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.kind, HD_WORLD);
+        EXPECT_EQ(draw.primitive, GP_TRIANGLE_LIST);
+        EXPECT_EQ(draw.vertex_count % SQUARE_VERTICES, 0);
+        const GfxVertex* v = headless_draw_vertices(draw);
+        if (!v) {
+            ADD_FAILURE() << "no vertices kept";
+            continue;
+        }
+        for (int first = 0; first + SQUARE_VERTICES <= draw.vertex_count; first += SQUARE_VERTICES) {
+            const GfxVertex* t = v + first;
+            EXPECT_TRUE(same_vertex(t[3], t[0]) && same_vertex(t[4], t[2]));
+            Square square;
+            const GfxVertex* corners[4] = {&t[0], &t[1], &t[2], &t[5]};
+            for (int i = 0; i < 4; i++) {
+                square.corner[i] = *corners[i];
+                square.at[i] = through(draw.transforms[GT_WORLD], corners[i]->x, corners[i]->y, corners[i]->z);
+            }
+            square.texture = draw.texture;
+            out.push_back(square);
+        }
+    }
+    return out;
+}
+
+Vec3 centre_of(const Square& square)
+{
+    Vec3 sum = {0, 0, 0};
+    for (const Vec3& at : square.at)
+        sum = vec3_add(sum, at);
+    return vec3_scale(sum, 0.25f);
+}
+
+// The square's own +y and +x in world space, from its corners (s, s), (s, -s), (-s, s).
+Vec3 square_up(const Square& square)
+{
+    Vec3 up = vec3_sub(square.at[0], square.at[1]);
+    vec3_normalize(up);
+    return up;
+}
+
+Vec3 square_right(const Square& square)
+{
+    Vec3 right = vec3_sub(square.at[0], square.at[3]);
+    vec3_normalize(right);
+    return right;
+}
+
 TEST_F(EffectDrawing, EachEffectIsATintedSquareFacingTheCameraFromFarToNear)
 {
     camera_x = 1;
@@ -493,40 +561,67 @@ TEST_F(EffectDrawing, EachEffectIsATintedSquareFacingTheCameraFromFarToNear)
                  ET_FLASH);
     effect_draw();
 
-    ASSERT_EQ(headless_draw_count, 2);
+    ASSERT_EQ(headless_draw_count, 2);  // two textures, one draw each
+    std::vector<Square> squares = squares_drawn();
+    ASSERT_EQ(squares.size(), 2u);
     const float sizes[2] = {0.5f, 0.25f};
+    const float angles[2] = {0, 0.4f};
     const Vec3 spots[2] = {far_spot, near_spot};
     const int textures[2] = {texture_slots[ET_FLASH], texture_slots[ET_BLOOD]};
     const uint32_t colours[2] = {0x5affffff, 0xb4c8c8c8};   // alpha, then 255 - darkness
     for (int n = 0; n < 2; n++) {
-        const HeadlessDraw& draw = headless_draws[n];
+        const Square& square = squares[n];
         SCOPED_TRACE(n);
-        EXPECT_EQ(draw.kind, HD_WORLD);
-        EXPECT_EQ(draw.primitive, GP_TRIANGLE_FAN);
-        ASSERT_EQ(draw.vertex_count, 4);
-        EXPECT_EQ(draw.texture, textures[n]);
-        const GfxVertex* corners = headless_draw_vertices(draw);
-        ASSERT_NE(corners, nullptr);
+        EXPECT_EQ(square.texture, textures[n]);
         const float s = sizes[n];
-        const GfxVertex expected[4] = {{s, s, 0, colours[n], 1, 0},
-                                       {s, -s, 0, colours[n], 1, 1},
-                                       {-s, -s, 0, colours[n], 0, 1},
-                                       {-s, s, 0, colours[n], 0, 0}};
-        const GfxMatrix& world = draw.transforms[GT_WORLD];
-        Vec3 centre = through(world, 0, 0, 0);
+        // Where the square's own transform puts its corners: turned about z by the
+        // angle less the roll and a half turn, then by B, then moved to the effect.
+        const GfxMatrix own = gfx_matrix_multiply(
+            gfx_matrix_rotation_yaw_pitch_roll(camera_yaw + 3.141592f, camera_pitch + 3.141592f,
+                                               angles[n] - camera_roll + 3.141592f),
+            gfx_matrix_translation(spots[n].x, spots[n].y, spots[n].z));
+        const float local[4][2] = {{s, s}, {s, -s}, {-s, -s}, {-s, s}};
+        const float uv[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+        Vec3 centre = centre_of(square);
         EXPECT_NEAR(vec3_length(vec3_sub(centre, spots[n])), 0, 1e-4f);
         for (int i = 0; i < 4; i++) {
-            EXPECT_EQ(corners[i].x, expected[i].x);
-            EXPECT_EQ(corners[i].y, expected[i].y);
-            EXPECT_EQ(corners[i].z, expected[i].z);
-            EXPECT_EQ(corners[i].colour, expected[i].colour);
-            EXPECT_EQ(corners[i].u, expected[i].u);
-            EXPECT_EQ(corners[i].v, expected[i].v);
+            Vec3 expected = through(own, local[i][0], local[i][1], 0);
+            EXPECT_NEAR(vec3_length(vec3_sub(square.at[i], expected)), 0, 1e-5f) << i;
+            EXPECT_EQ(square.corner[i].colour, colours[n]);
+            EXPECT_EQ(square.corner[i].u, uv[i][0]);
+            EXPECT_EQ(square.corner[i].v, uv[i][1]);
             // Every corner lies in the plane square to the line of sight.
-            Vec3 arm = vec3_sub(through(world, corners[i].x, corners[i].y, corners[i].z), centre);
+            Vec3 arm = vec3_sub(square.at[i], centre);
             EXPECT_NEAR(vec3_dot(arm, view), 0, 1e-4f);
             EXPECT_NEAR(vec3_length(arm), s * sqrtf(2), 1e-4f);
         }
+    }
+}
+
+TEST_F(EffectDrawing, EffectsInARowWithOneTextureShareADrawAndANewTextureStartsTheNext)
+{
+    // Along the view from far to near: smoke, smoke, blood, smoke, smoke; one behind.
+    const float depths[6] = {4, 10, -3, 6, 8, 2};
+    const int kinds[6] = {ET_SMOKE, ET_SMOKE, ET_SMOKE, ET_BLOOD, ET_SMOKE, ET_SMOKE};
+    for (int i = 0; i < 6; i++)
+        effect_spawn(0.1f * i, 0, depths[i], 0.3f * i, 0.2f, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, 10,
+                     kinds[i]);
+    effect_draw();
+
+    ASSERT_EQ(headless_draw_count, 3);
+    EXPECT_EQ(headless_draws[0].texture, texture_slots[ET_SMOKE]);
+    EXPECT_EQ(headless_draws[0].vertex_count, 2 * SQUARE_VERTICES);
+    EXPECT_EQ(headless_draws[1].texture, texture_slots[ET_BLOOD]);
+    EXPECT_EQ(headless_draws[1].vertex_count, SQUARE_VERTICES);
+    EXPECT_EQ(headless_draws[2].texture, texture_slots[ET_SMOKE]);
+    EXPECT_EQ(headless_draws[2].vertex_count, 2 * SQUARE_VERTICES);
+    std::vector<Square> squares = squares_drawn();
+    ASSERT_EQ(squares.size(), 4u + 1u);
+    const int drawn[5] = {1, 4, 3, 0, 5};  // effect indices, far to near
+    for (int n = 0; n < 5; n++) {
+        const Effect& effect = effects[drawn[n]];
+        EXPECT_NEAR(vec3_length(vec3_sub(centre_of(squares[n]), {effect.x, effect.y, effect.z})), 0,
+                    1e-5f) << n;
     }
 }
 
@@ -536,12 +631,13 @@ TEST_F(EffectDrawing, AnUnturnedEffectStandsUprightBeforeAnUnrolledCamera)
     spawn_at(sinf(2.1f) * 4, 0, cosf(2.1f) * 4);
     effect_draw();
     ASSERT_EQ(headless_draw_count, 1);
-    const GfxMatrix& world = headless_draws[0].transforms[GT_WORLD];
+    std::vector<Square> squares = squares_drawn();
+    ASSERT_EQ(squares.size(), 1u);
     // The square's +y (the texture's top edge, v = 0) points up, its +x (u = 1) to the
     // camera's right, (cos yaw, 0, -sin yaw): the picture is neither upside down nor
     // mirrored.
-    Vec3 up = vec3_sub(through(world, 0, 1, 0), through(world, 0, 0, 0));
-    Vec3 right = vec3_sub(through(world, 1, 0, 0), through(world, 0, 0, 0));
+    Vec3 up = square_up(squares[0]);
+    Vec3 right = square_right(squares[0]);
     EXPECT_NEAR(up.y, 1, 1e-5f);
     EXPECT_NEAR(right.x, cosf(2.1f), 1e-5f);
     EXPECT_NEAR(right.y, 0, 1e-5f);
@@ -559,10 +655,11 @@ TEST_F(EffectDrawing, AnEffectStaysUprightOnTheScreenOfARolledCamera)
     spawn_at(view.x * 4, view.y * 4, view.z * 4);
     effect_draw();
     ASSERT_EQ(headless_draw_count, 1);
-    const GfxMatrix& world = headless_draws[0].transforms[GT_WORLD];
+    std::vector<Square> squares = squares_drawn();
+    ASSERT_EQ(squares.size(), 1u);
     // The square's top (v = 0) is the camera's up: the picture turns with the view
     // instead of twice as far, or against it.
-    Vec3 top = vec3_sub(through(world, 0, 1, 0), through(world, 0, 0, 0));
+    Vec3 top = square_up(squares[0]);
     EXPECT_NEAR(top.x, up.x, 1e-5f);
     EXPECT_NEAR(top.y, up.y, 1e-5f);
     EXPECT_NEAR(top.z, up.z, 1e-5f);
@@ -577,19 +674,19 @@ TEST_F(EffectDrawing, AWallMarkIsWoundToFaceTheViewerInFrontOfItsFace)
         wall_mark_add({0, 0, 0}, nullptr, n, 0.5f, 0.5f, 0, 150, -1, ET_BLOOD, -1, 150);
         draw_wall_marks();
         ASSERT_EQ(headless_draw_count, 1);
-        const HeadlessDraw& draw = headless_draws[0];
-        const GfxVertex* corners = headless_draw_vertices(draw);
-        ASSERT_NE(corners, nullptr);
+        std::vector<Square> squares = squares_drawn();
+        ASSERT_EQ(squares.size(), 1u);
         // An eye 3 units out along the normal, looking back at the mark.
         Vec3 eye = vec3_scale(n, 3);
         Vec3 up = n.y != 0 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
         GfxMatrix camera = gfx_matrix_multiply(
-            gfx_matrix_multiply(draw.transforms[GT_WORLD],
-                                gfx_matrix_look_at(eye.x, eye.y, eye.z, 0, 0, 0, up.x, up.y, up.z)),
+            gfx_matrix_look_at(eye.x, eye.y, eye.z, 0, 0, 0, up.x, up.y, up.z),
             gfx_matrix_perspective(1.1f, 4.0f / 3, 0.1f, 80));
         float screen[4][3];
-        for (int i = 0; i < 4; i++)
-            gfx_matrix_transform_point(camera, corners[i].x, corners[i].y, corners[i].z, screen[i]);
+        for (int i = 0; i < 4; i++) {
+            const Vec3& at = squares[0].at[i];
+            gfx_matrix_transform_point(camera, at.x, at.y, at.z, screen[i]);
+        }
         // The signed area on the screen (x right, y up) is negative when clockwise.
         float area = 0;
         for (int i = 0; i < 4; i++) {
@@ -605,24 +702,28 @@ TEST_F(EffectDrawing, WallMarksAreWhiteSquaresOnTheirFaceWithTheAlphaTestOn)
 {
     wall_mark_add({1, 2, 3}, nullptr, {0, 1, 0}, 0, 0.5f, 0, 153, -1, ET_BLOOD, -1, 150);
     wall_mark_add({4, 5, 6}, nullptr, {1, 0, 0}, 0, 0.5f, 0, 100, -1, ET_BLOOD, -1, 150);
-    wall_mark_add({-1, 0, 2}, nullptr, {0, 0, -1}, 0.3f, 0.25f, 0, 200, -1, ET_SMOKE, -1, 150);
+    wall_mark_add({-1, 0, 2}, nullptr, {0, 0, -1}, 0.3f, 0.25f, 0, 200, -1, ET_BLOOD, -1, 150);
+    wall_mark_add({2, 1, 0}, nullptr, {-1, 0, 0}, 1.1f, 0.4f, 0, 90, -1, ET_SMOKE, -1, 150);
     wall_marks[1].life = 0;   // gone: not drawn
     draw_wall_marks();
 
     EXPECT_EQ(headless_states[GFX_ALPHA_TEST], 0);
+    // The two blood marks in one draw, the smoke mark in the next.
     ASSERT_EQ(headless_draw_count, 2);
-    const int marks[2] = {0, 2};
+    EXPECT_EQ(headless_draws[0].vertex_count, 2 * SQUARE_VERTICES);
+    EXPECT_EQ(headless_draws[1].vertex_count, SQUARE_VERTICES);
     for (int n = 0; n < 2; n++) {
-        const HeadlessDraw& draw = headless_draws[n];
+        EXPECT_EQ(headless_draws[n].states[GFX_ALPHA_TEST], 1);
+        EXPECT_EQ(headless_draws[n].alpha_reference, 1);
+    }
+    std::vector<Square> squares = squares_drawn();
+    ASSERT_EQ(squares.size(), 3u);
+    const int marks[3] = {0, 2, 3};
+    for (int n = 0; n < 3; n++) {
+        const Square& square = squares[n];
         const WallMark& mark = wall_marks[marks[n]];
         SCOPED_TRACE(n);
-        EXPECT_EQ(draw.states[GFX_ALPHA_TEST], 1);
-        EXPECT_EQ(draw.alpha_reference, 1);
-        EXPECT_EQ(draw.primitive, GP_TRIANGLE_FAN);
-        EXPECT_EQ(draw.texture, texture_slots[mark.texture]);
-        ASSERT_EQ(draw.vertex_count, 4);
-        const GfxVertex* corners = headless_draw_vertices(draw);
-        ASSERT_NE(corners, nullptr);
+        EXPECT_EQ(square.texture, texture_slots[mark.texture]);
         const Vec3 u = vec3_scale({mark.ux, mark.uy, mark.uz}, mark.size);
         const Vec3 w = vec3_scale({mark.wx, mark.wy, mark.wz}, mark.size);
         const Vec3 centre = {mark.x, mark.y, mark.z};
@@ -630,11 +731,10 @@ TEST_F(EffectDrawing, WallMarksAreWhiteSquaresOnTheirFaceWithTheAlphaTestOn)
                                   vec3_sub(centre, w)};
         const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         for (int i = 0; i < 4; i++) {
-            Vec3 at = through(draw.transforms[GT_WORLD], corners[i].x, corners[i].y, corners[i].z);
-            EXPECT_NEAR(vec3_length(vec3_sub(at, expected[i])), 0, 1e-5f) << i;
-            EXPECT_EQ(corners[i].colour, (uint32_t)mark.alpha << 24 | 0xffffff);
-            EXPECT_EQ(corners[i].u, uv[i][0]);
-            EXPECT_EQ(corners[i].v, uv[i][1]);
+            EXPECT_NEAR(vec3_length(vec3_sub(square.at[i], expected[i])), 0, 1e-5f) << i;
+            EXPECT_EQ(square.corner[i].colour, (uint32_t)mark.alpha << 24 | 0xffffff);
+            EXPECT_EQ(square.corner[i].u, uv[i][0]);
+            EXPECT_EQ(square.corner[i].v, uv[i][1]);
         }
     }
 }

@@ -359,6 +359,36 @@ TEST_F(Hud, CaptionsFadeInAndOutAndBrightnessGoesOverEverything)
     EXPECT_TRUE(full_screen_alphas(quads(), 0xFFFFFF).empty());
 }
 
+TEST_F(Hud, ATextIsOneDrawOfItsGlyphsAndALongOneIsDrawnWholeInSeveral)
+{
+    std::string long_text;
+    for (int i = 0; i < 70; i++)
+        long_text.push_back((char)('A' + i % 26));
+    gfx_begin_scene();
+    texture_set(5);
+    draw_text("", 0, 0, 10, 10, HUD_WHITE);  // nothing, and the texture stays
+    EXPECT_EQ(headless_texture, texture_slots[5]);
+    draw_text("AMMO", 20, 30, 8, 12, HUD_WHITE);
+    draw_text(long_text.c_str(), 0, 100, 9, 14, hud_colour(10, 20, 30, 40));
+    gfx_end_scene();
+
+    ASSERT_EQ(headless_draw_count, 3);
+    EXPECT_EQ(headless_draws[0].vertex_count, 4 * SQUARE_VERTICES);
+    EXPECT_EQ(headless_draws[1].vertex_count, 64 * SQUARE_VERTICES);
+    EXPECT_EQ(headless_draws[2].vertex_count, 6 * SQUARE_VERTICES);
+    std::vector<ScreenText> all = texts();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].text, "AMMO");
+    EXPECT_FLOAT_EQ(all[0].x, 20);
+    EXPECT_FLOAT_EQ(all[0].y, 30);
+    EXPECT_FLOAT_EQ(all[0].w, 8);
+    EXPECT_FLOAT_EQ(all[0].h, 12);
+    EXPECT_EQ(all[1].text, long_text);
+    EXPECT_FLOAT_EQ(all[1].x, 0);
+    EXPECT_FLOAT_EQ(all[1].w, 9);
+    EXPECT_EQ(all[1].colour, hud_colour(10, 20, 30, 40));
+}
+
 // --- The other screens ---
 
 class Screens : public SceneFixture {};

@@ -1,9 +1,13 @@
-// The drawing device on OpenGL 2.1. One small shader pair does what the game's
+// The drawing device on OpenGL 2.1. Small shader programs do what the game's
 // fixed-function device did: row-vector transforms with depth 0 to 1, texture x
 // vertex colour, linear per-vertex fog on view depth, the alpha test, and
-// pre-transformed screen vertices in 640 x 480 pixels. Static buffers are vertex
-// buffer objects; drawing from memory uses client arrays, so nothing is allocated
-// while the game plays.
+// pre-transformed screen vertices in 640 x 480 pixels. There is a program for world
+// and one for screen vertices, each with and without the alpha test: a shader that
+// can discard a fragment keeps a renderer from testing depth before shading, and
+// a software renderer shades every vertex through both sides of a branch. Static
+// buffers are vertex buffer objects; drawing from memory uses client arrays, so
+// nothing is allocated while the game plays.
+#include <malloc.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +23,8 @@
 
 enum { GL_TEXTURE_MAX_HANDLES = 512, GL_VBUFFER_MAX_HANDLES = 512 };
 enum { ATTRIBUTE_POSITION = 0, ATTRIBUTE_COLOUR = 1, ATTRIBUTE_TEXCOORD = 2 };
+// Freed memory the process keeps for the next frame instead of returning it.
+enum { SOFTWARE_FRAME_MEMORY = 64 << 20 };
 
 // The OpenGL 1.5 and 2.0 entry points, looked up at creation.
 #define GL_FUNCTIONS(F)                                                       \
@@ -51,14 +57,13 @@ enum { ATTRIBUTE_POSITION = 0, ATTRIBUTE_COLOUR = 1, ATTRIBUTE_TEXCOORD = 2 };
 #define DECLARE_GL_FUNCTION(type, name) static type gl_##name;
 GL_FUNCTIONS(DECLARE_GL_FUNCTION)
 
+// The shaders' texts follow a line that says which of the programs they are for.
 static const char* vertex_shader_text =
-    "#version 120\n"
     "attribute vec4 position;\n"
     "attribute vec4 colour;\n"    // bytes blue, green, red, alpha
     "attribute vec2 texcoord;\n"
     "uniform mat4 world_view;\n"  // row-vector matrices as stored: M * v here is v x M
     "uniform mat4 projection;\n"
-    "uniform int screen;\n"
     "uniform int fog_on;\n"
     "uniform float fog_end, fog_scale;\n"
     "varying vec4 shade;\n"
@@ -67,27 +72,24 @@ static const char* vertex_shader_text =
     "void main() {\n"
     "    shade = colour.zyxw;\n"
     "    uv = texcoord;\n"
-    "    fog = 1.0;\n"
-    "    if (screen == 1) {\n"
+    "#if SCREEN\n"
     // Pixel centres sit on whole screen coordinates, half a pixel from OpenGL's.
-    "        vec4 at = vec4((position.x + 0.5) / 320.0 - 1.0, 1.0 - (position.y + 0.5) / 240.0,\n"
-    "                       position.z * 2.0 - 1.0, 1.0);\n"
-    "        gl_Position = at / position.w;\n"
-    "    } else {\n"
-    "        vec4 view = world_view * vec4(position.xyz, 1.0);\n"
-    "        vec4 clip = projection * view;\n"
-    "        clip.z = clip.z * 2.0 - clip.w;\n"  // depth 0..1 to OpenGL's -1..1
-    "        gl_Position = clip;\n"
-    "        if (fog_on == 1)\n"
-    "            fog = clamp((fog_end - view.z) * fog_scale, 0.0, 1.0);\n"
-    "    }\n"
+    "    vec4 at = vec4((position.x + 0.5) / 320.0 - 1.0, 1.0 - (position.y + 0.5) / 240.0,\n"
+    "                   position.z * 2.0 - 1.0, 1.0);\n"
+    "    gl_Position = at / position.w;\n"
+    "    fog = 1.0;\n"
+    "#else\n"
+    "    vec4 view = world_view * vec4(position.xyz, 1.0);\n"
+    "    vec4 clip = projection * view;\n"
+    "    clip.z = clip.z * 2.0 - clip.w;\n"  // depth 0..1 to OpenGL's -1..1
+    "    gl_Position = clip;\n"
+    "    fog = fog_on == 1 ? clamp((fog_end - view.z) * fog_scale, 0.0, 1.0) : 1.0;\n"
+    "#endif\n"
     "}\n";
 
 static const char* fragment_shader_text =
-    "#version 120\n"
     "uniform sampler2D picture;\n"
     "uniform int textured;\n"
-    "uniform int alpha_test;\n"
     "uniform float alpha_reference;\n"
     "uniform vec3 fog_colour;\n"
     "varying vec4 shade;\n"
@@ -97,14 +99,48 @@ static const char* fragment_shader_text =
     "    vec4 colour = shade;\n"
     "    if (textured == 1)\n"
     "        colour *= texture2D(picture, uv);\n"
-    "    if (alpha_test == 1 && floor(colour.a * 255.0 + 0.5) <= alpha_reference)\n"
+    "#if ALPHA_TEST\n"
+    "    if (floor(colour.a * 255.0 + 0.5) <= alpha_reference)\n"
     "        discard;\n"
+    "#endif\n"
     "    gl_FragColor = vec4(mix(fog_colour, colour.rgb, fog), colour.a);\n"
     "}\n";
 
+enum GlProgramKind {
+    PROGRAM_WORLD,
+    PROGRAM_WORLD_ALPHA_TEST,
+    PROGRAM_SCREEN,
+    PROGRAM_SCREEN_ALPHA_TEST,
+    PROGRAM_COUNT
+};
+
+static const char* const program_defines[PROGRAM_COUNT] = {
+    "#version 120\n#define SCREEN 0\n#define ALPHA_TEST 0\n",
+    "#version 120\n#define SCREEN 0\n#define ALPHA_TEST 1\n",
+    "#version 120\n#define SCREEN 1\n#define ALPHA_TEST 0\n",
+    "#version 120\n#define SCREEN 1\n#define ALPHA_TEST 1\n",
+};
+
+// The uniforms of a program fall in groups that change together; a group that
+// changed since a program last drew is sent to it before its next draw.
+enum {
+    UNIFORMS_WORLD_VIEW = 1,
+    UNIFORMS_PROJECTION = 2,
+    UNIFORMS_FOG = 4,
+    UNIFORMS_TEXTURED = 8,
+    UNIFORMS_ALPHA_REFERENCE = 16,
+    UNIFORMS_ALL = 31
+};
+
 struct GlUniforms {
-    GLint world_view, projection, screen, fog_on, fog_end, fog_scale;
-    GLint picture, textured, alpha_test, alpha_reference, fog_colour;
+    GLint world_view, projection, fog_on, fog_end, fog_scale;
+    GLint picture, textured, alpha_reference, fog_colour;
+};
+
+struct GlProgram {
+    GLuint name;
+    GlUniforms uniforms;
+    unsigned stale;  // UNIFORMS_ groups not yet sent
 };
 
 struct GlVbuffer {
@@ -114,17 +150,26 @@ struct GlVbuffer {
     GfxVertex* shadow;  // what lock hands out; sent to the buffer on unlock
 };
 
+// The values of the uniforms, whichever program draws next.
+struct GlUniformValues {
+    GfxMatrix world_view;
+    int fog_on;
+    float fog_end, fog_scale;
+    float fog_colour[3];
+    float alpha_reference;
+};
+
 static GfxCreateFailure create_failure;
 static SDL_GLContext gl_context;
 static int created;
-static GLuint program;
-static GlUniforms uniforms;
+static GlProgram programs[PROGRAM_COUNT];
+static int program_in_use = -1;
+static GlUniformValues uniform_values;
 static GLuint textures[GL_TEXTURE_MAX_HANDLES];  // 0: free
 static GlVbuffer vbuffers[GL_VBUFFER_MAX_HANDLES];
 static int current_texture = -1;
 static int states[GFX_STATE_COUNT];
 static GfxMatrix transforms[3];
-static int transforms_dirty;
 
 static int load_functions(void)
 {
@@ -151,10 +196,11 @@ static int version_enough(void)
     return 0;
 }
 
-static GLuint compile(GLenum kind, const char* text)
+static GLuint compile(GLenum kind, const char* defines, const char* text)
 {
     GLuint shader = gl_glCreateShader(kind);
-    gl_glShaderSource(shader, 1, &text, nullptr);
+    const char* texts[2] = {defines, text};
+    gl_glShaderSource(shader, 2, texts, nullptr);
     gl_glCompileShader(shader);
     GLint ok = 0;
     gl_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -168,48 +214,112 @@ static GLuint compile(GLenum kind, const char* text)
     return shader;
 }
 
-static int build_program(void)
+static int build_program(GlProgram* program, const char* defines)
 {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertex_shader_text);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_shader_text);
-    if (!vertex || !fragment)
+    GLuint vertex = compile(GL_VERTEX_SHADER, defines, vertex_shader_text);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, defines, fragment_shader_text);
+    if (!vertex || !fragment) {
+        if (vertex)
+            gl_glDeleteShader(vertex);
+        if (fragment)
+            gl_glDeleteShader(fragment);
         return 0;
-    program = gl_glCreateProgram();
-    gl_glAttachShader(program, vertex);
-    gl_glAttachShader(program, fragment);
-    gl_glBindAttribLocation(program, ATTRIBUTE_POSITION, "position");
-    gl_glBindAttribLocation(program, ATTRIBUTE_COLOUR, "colour");
-    gl_glBindAttribLocation(program, ATTRIBUTE_TEXCOORD, "texcoord");
-    gl_glLinkProgram(program);
+    }
+    GLuint name = gl_glCreateProgram();
+    gl_glAttachShader(name, vertex);
+    gl_glAttachShader(name, fragment);
+    gl_glBindAttribLocation(name, ATTRIBUTE_POSITION, "position");
+    gl_glBindAttribLocation(name, ATTRIBUTE_COLOUR, "colour");
+    gl_glBindAttribLocation(name, ATTRIBUTE_TEXCOORD, "texcoord");
+    gl_glLinkProgram(name);
     gl_glDeleteShader(vertex);
     gl_glDeleteShader(fragment);
     GLint ok = 0;
-    gl_glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    gl_glGetProgramiv(name, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024];
-        gl_glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        sdl_failed("the driver did not link the shader program: %s", log);
-        gl_glDeleteProgram(program);
-        program = 0;
+        gl_glGetProgramInfoLog(name, sizeof log, nullptr, log);
+        sdl_failed("the driver did not link a shader program: %s", log);
+        gl_glDeleteProgram(name);
         return 0;
     }
-    gl_glUseProgram(program);
-    uniforms.world_view = gl_glGetUniformLocation(program, "world_view");
-    uniforms.projection = gl_glGetUniformLocation(program, "projection");
-    uniforms.screen = gl_glGetUniformLocation(program, "screen");
-    uniforms.fog_on = gl_glGetUniformLocation(program, "fog_on");
-    uniforms.fog_end = gl_glGetUniformLocation(program, "fog_end");
-    uniforms.fog_scale = gl_glGetUniformLocation(program, "fog_scale");
-    uniforms.picture = gl_glGetUniformLocation(program, "picture");
-    uniforms.textured = gl_glGetUniformLocation(program, "textured");
-    uniforms.alpha_test = gl_glGetUniformLocation(program, "alpha_test");
-    uniforms.alpha_reference = gl_glGetUniformLocation(program, "alpha_reference");
-    uniforms.fog_colour = gl_glGetUniformLocation(program, "fog_colour");
-    gl_glUniform1i(uniforms.picture, 0);
+    program->name = name;
+    // Uniforms a program does not use are at -1, where setting them does nothing.
+    GlUniforms& where = program->uniforms;
+    where.world_view = gl_glGetUniformLocation(name, "world_view");
+    where.projection = gl_glGetUniformLocation(name, "projection");
+    where.fog_on = gl_glGetUniformLocation(name, "fog_on");
+    where.fog_end = gl_glGetUniformLocation(name, "fog_end");
+    where.fog_scale = gl_glGetUniformLocation(name, "fog_scale");
+    where.picture = gl_glGetUniformLocation(name, "picture");
+    where.textured = gl_glGetUniformLocation(name, "textured");
+    where.alpha_reference = gl_glGetUniformLocation(name, "alpha_reference");
+    where.fog_colour = gl_glGetUniformLocation(name, "fog_colour");
+    gl_glUseProgram(name);
+    gl_glUniform1i(where.picture, 0);
+    program_in_use = (int)(program - programs);
+    program->stale = UNIFORMS_ALL;
+    return 1;
+}
+
+static void delete_programs(void)
+{
+    gl_glUseProgram(0);
+    program_in_use = -1;
+    for (GlProgram& program : programs) {
+        if (program.name)
+            gl_glDeleteProgram(program.name);
+        program = GlProgram{};
+    }
+}
+
+static int build_programs(void)
+{
+    for (int kind = 0; kind < PROGRAM_COUNT; kind++)
+        if (!build_program(&programs[kind], program_defines[kind])) {
+            delete_programs();
+            return 0;
+        }
     gl_glEnableVertexAttribArray(ATTRIBUTE_POSITION);
     gl_glEnableVertexAttribArray(ATTRIBUTE_COLOUR);
     gl_glEnableVertexAttribArray(ATTRIBUTE_TEXCOORD);
     return 1;
+}
+
+// A change of state that every program must see before it draws again.
+static void uniforms_changed(unsigned groups)
+{
+    for (GlProgram& program : programs)
+        program.stale |= groups;
+}
+
+// Makes the program of a draw the one in use, with the uniforms as they are now.
+static void use_program(GlProgramKind kind)
+{
+    GlProgram& program = programs[kind];
+    if (program_in_use != kind) {
+        gl_glUseProgram(program.name);
+        program_in_use = kind;
+    }
+    if (!program.stale)
+        return;
+    const GlUniforms& where = program.uniforms;
+    const GlUniformValues& values = uniform_values;
+    if (program.stale & UNIFORMS_WORLD_VIEW)
+        gl_glUniformMatrix4fv(where.world_view, 1, GL_FALSE, &values.world_view.m[0][0]);
+    if (program.stale & UNIFORMS_PROJECTION)
+        gl_glUniformMatrix4fv(where.projection, 1, GL_FALSE, &transforms[GT_PROJECTION].m[0][0]);
+    if (program.stale & UNIFORMS_FOG) {
+        gl_glUniform1i(where.fog_on, values.fog_on);
+        gl_glUniform1f(where.fog_end, values.fog_end);
+        gl_glUniform1f(where.fog_scale, values.fog_scale);
+        gl_glUniform3f(where.fog_colour, values.fog_colour[0], values.fog_colour[1], values.fog_colour[2]);
+    }
+    if (program.stale & UNIFORMS_TEXTURED)
+        gl_glUniform1i(where.textured, current_texture >= 0);
+    if (program.stale & UNIFORMS_ALPHA_REFERENCE)
+        gl_glUniform1f(where.alpha_reference, values.alpha_reference);
+    program.stale = 0;
 }
 
 static void delete_context(void)
@@ -235,6 +345,10 @@ int gfx_create(int full_screen)
         create_failure = GCF_LIBRARY;
         return 0;
     }
+    // The software renderer takes several megabytes for binning every frame and frees
+    // them at the end; handed back to the system each time, they cost page faults
+    // worth half a frame when they are taken again.
+    mallopt(M_TRIM_THRESHOLD, SOFTWARE_FRAME_MEMORY);
     if (!gl_context)
         gl_context = SDL_GL_CreateContext(sdl_window);
     if (!gl_context) {
@@ -243,7 +357,7 @@ int gfx_create(int full_screen)
         return 0;
     }
     SDL_GL_SetSwapInterval(0);
-    if (!version_enough() || !load_functions() || !build_program()) {
+    if (!version_enough() || !load_functions() || !build_programs()) {
         create_failure = GCF_DEVICE;
         delete_context();
         return 0;
@@ -259,7 +373,8 @@ int gfx_create(int full_screen)
     gfx_set_fog(0xFF000000u, 0.0f, 1.0f);
     for (GfxMatrix& matrix : transforms)
         matrix = gfx_matrix_identity();
-    transforms_dirty = 1;
+    uniform_values.world_view = gfx_matrix_identity();
+    uniforms_changed(UNIFORMS_ALL);
     gfx_set_texture(-1);
     set_picture_viewport();
     created = 1;
@@ -282,9 +397,7 @@ void gfx_destroy(void)
         if (vbuffers[i].name)
             gfx_vbuffer_release(i);
     gfx_font_release();
-    gl_glUseProgram(0);
-    gl_glDeleteProgram(program);
-    program = 0;
+    delete_programs();
     delete_context();
     created = 0;
 }
@@ -405,10 +518,10 @@ void gfx_set_state(GfxState state, int on)
         enable(GL_BLEND, on);
         break;
     case GFX_ALPHA_TEST:
-        gl_glUniform1i(uniforms.alpha_test, on);
-        break;
+        break;  // the program of each draw tests or not
     case GFX_FOG:
-        gl_glUniform1i(uniforms.fog_on, on);
+        uniform_values.fog_on = on;
+        uniforms_changed(UNIFORMS_FOG);
         break;
     case GFX_STATE_COUNT:
         break;
@@ -417,16 +530,20 @@ void gfx_set_state(GfxState state, int on)
 
 void gfx_set_alpha_reference(int reference)
 {
-    gl_glUniform1f(uniforms.alpha_reference, (float)reference);
+    uniform_values.alpha_reference = (float)reference;
+    uniforms_changed(UNIFORMS_ALPHA_REFERENCE);
 }
 
 void gfx_set_fog(uint32_t colour, float start, float end)
 {
-    gl_glUniform3f(uniforms.fog_colour, ((colour >> 16) & 255) / 255.0f,
-                   ((colour >> 8) & 255) / 255.0f, (colour & 255) / 255.0f);
-    gl_glUniform1f(uniforms.fog_end, end);
+    GlUniformValues& values = uniform_values;
+    values.fog_colour[0] = ((colour >> 16) & 255) / 255.0f;
+    values.fog_colour[1] = ((colour >> 8) & 255) / 255.0f;
+    values.fog_colour[2] = (colour & 255) / 255.0f;
+    values.fog_end = end;
     // Equal ends make a wall: clear before it, fogged beyond.
-    gl_glUniform1f(uniforms.fog_scale, end > start ? 1.0f / (end - start) : 1e30f);
+    values.fog_scale = end > start ? 1.0f / (end - start) : 1e30f;
+    uniforms_changed(UNIFORMS_FOG);
 }
 
 void gfx_set_transform(GfxTransform which, const GfxMatrix* matrix)
@@ -434,17 +551,12 @@ void gfx_set_transform(GfxTransform which, const GfxMatrix* matrix)
     if (which < GT_WORLD || which > GT_PROJECTION || !matrix)
         return;
     transforms[which] = *matrix;
-    transforms_dirty = 1;
-}
-
-static void send_transforms(void)
-{
-    if (!transforms_dirty)
+    if (which == GT_PROJECTION) {
+        uniforms_changed(UNIFORMS_PROJECTION);
         return;
-    GfxMatrix world_view = gfx_matrix_multiply(transforms[GT_WORLD], transforms[GT_VIEW]);
-    gl_glUniformMatrix4fv(uniforms.world_view, 1, GL_FALSE, &world_view.m[0][0]);
-    gl_glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, &transforms[GT_PROJECTION].m[0][0]);
-    transforms_dirty = 0;
+    }
+    uniform_values.world_view = gfx_matrix_multiply(transforms[GT_WORLD], transforms[GT_VIEW]);
+    uniforms_changed(UNIFORMS_WORLD_VIEW);
 }
 
 int gfx_texture_create(int width, int height, int levels, const uint32_t* argb)
@@ -507,9 +619,10 @@ void gfx_set_texture(int texture)
 {
     if (texture < 0 || texture >= GL_TEXTURE_MAX_HANDLES || !textures[texture])
         texture = -1;
+    if ((texture >= 0) != (current_texture >= 0))
+        uniforms_changed(UNIFORMS_TEXTURED);
     current_texture = texture;
     glBindTexture(GL_TEXTURE_2D, texture >= 0 ? textures[texture] : 0);
-    gl_glUniform1i(uniforms.textured, texture >= 0);
 }
 
 static GLenum gl_primitive(GfxPrimitive primitive)
@@ -545,24 +658,35 @@ static void world_attributes(uintptr_t base)
     point_attributes(base, 3, sizeof(GfxVertex), offsetof(GfxVertex, colour), offsetof(GfxVertex, u));
 }
 
+static GlProgramKind world_program(void)
+{
+    return states[GFX_ALPHA_TEST] ? PROGRAM_WORLD_ALPHA_TEST : PROGRAM_WORLD;
+}
+
 void gfx_draw(GfxPrimitive primitive, const GfxVertex* vertices, int vertex_count)
 {
     if (!created || !vertices || vertex_count <= 0)
         return;
-    send_transforms();
-    gl_glUniform1i(uniforms.screen, 0);
+    use_program(world_program());
     world_attributes((uintptr_t)vertices);
+    glDrawArrays(gl_primitive(primitive), 0, vertex_count);
+}
+
+static void draw_screen_with(GlProgramKind kind, GfxPrimitive primitive, const GfxScreenVertex* vertices,
+                             int vertex_count)
+{
+    if (!created || !vertices || vertex_count <= 0)
+        return;
+    use_program(kind);
+    point_attributes((uintptr_t)vertices, 4, sizeof(GfxScreenVertex), offsetof(GfxScreenVertex, colour),
+                     offsetof(GfxScreenVertex, u));
     glDrawArrays(gl_primitive(primitive), 0, vertex_count);
 }
 
 void gfx_draw_screen(GfxPrimitive primitive, const GfxScreenVertex* vertices, int vertex_count)
 {
-    if (!created || !vertices || vertex_count <= 0)
-        return;
-    gl_glUniform1i(uniforms.screen, 1);
-    point_attributes((uintptr_t)vertices, 4, sizeof(GfxScreenVertex), offsetof(GfxScreenVertex, colour),
-                     offsetof(GfxScreenVertex, u));
-    glDrawArrays(gl_primitive(primitive), 0, vertex_count);
+    draw_screen_with(states[GFX_ALPHA_TEST] ? PROGRAM_SCREEN_ALPHA_TEST : PROGRAM_SCREEN, primitive,
+                     vertices, vertex_count);
 }
 
 void sdl_gfx_draw_overlay(const GfxScreenVertex* vertices, int vertex_count, int texture)
@@ -571,11 +695,9 @@ void sdl_gfx_draw_overlay(const GfxScreenVertex* vertices, int vertex_count, int
     gfx_set_texture(texture);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    gl_glUniform1i(uniforms.alpha_test, 0);
-    gfx_draw_screen(GP_TRIANGLE_LIST, vertices, vertex_count);
+    draw_screen_with(PROGRAM_SCREEN, GP_TRIANGLE_LIST, vertices, vertex_count);
     gfx_set_state(GFX_DEPTH_TEST, states[GFX_DEPTH_TEST]);
     gfx_set_state(GFX_ALPHA_BLEND, states[GFX_ALPHA_BLEND]);
-    gfx_set_state(GFX_ALPHA_TEST, states[GFX_ALPHA_TEST]);
     gfx_set_texture(game_texture);
 }
 
@@ -642,8 +764,7 @@ void gfx_draw_vbuffer(int buffer, GfxPrimitive primitive, int first_vertex, int 
     if (!found || found->locked || first_vertex < 0 || vertex_count <= 0 ||
         vertex_count > found->vertex_count - first_vertex)
         return;
-    send_transforms();
-    gl_glUniform1i(uniforms.screen, 0);
+    use_program(world_program());
     gl_glBindBuffer(GL_ARRAY_BUFFER, found->name);
     world_attributes(0);
     glDrawArrays(gl_primitive(primitive), first_vertex, vertex_count);

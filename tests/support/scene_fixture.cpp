@@ -3,6 +3,10 @@
 #include <math.h>
 #include <string.h>
 
+#include <utility>
+
+#include <gtest/gtest.h>
+
 #include "humans/player.h"
 #include "platform/headless/headless.h"
 #include "render/device.h"
@@ -142,6 +146,33 @@ std::vector<ScreenLine> SceneFixture::lines(void)
     return out;
 }
 
+// The glyph squares of a draw: a fan of one, or a triangle list of two triangles,
+// corners 0, 1, 2 and 0, 2, 3, a glyph. Each as its top left and bottom right corner.
+static std::vector<std::pair<GfxScreenVertex, GfxScreenVertex>> glyph_squares(const HeadlessDraw& draw)
+{
+    std::vector<std::pair<GfxScreenVertex, GfxScreenVertex>> out;
+    const GfxScreenVertex* v = headless_draw_screen_vertices(draw);
+    if (!v) {
+        ADD_FAILURE() << "no vertices kept";
+        return out;
+    }
+    if (draw.primitive == GP_TRIANGLE_FAN) {
+        EXPECT_EQ(draw.vertex_count, 4);
+        out.push_back({v[0], v[2]});
+        return out;
+    }
+    EXPECT_EQ(draw.primitive, GP_TRIANGLE_LIST);
+    EXPECT_EQ(draw.vertex_count % 6, 0);
+    for (int first = 0; first + 6 <= draw.vertex_count; first += 6) {
+        const GfxScreenVertex* t = v + first;
+        EXPECT_TRUE(t[3].x == t[0].x && t[3].y == t[0].y && t[4].x == t[2].x && t[4].y == t[2].y &&
+                    t[1].y == t[0].y && t[1].x == t[2].x && t[5].x == t[0].x && t[5].y == t[2].y)
+            << "a glyph is not two triangles of one rectangle, clockwise from its top left";
+        out.push_back({t[0], t[2]});
+    }
+    return out;
+}
+
 std::vector<ScreenText> SceneFixture::texts(void)
 {
     std::vector<ScreenText> out;
@@ -152,21 +183,24 @@ std::vector<ScreenText> SceneFixture::texts(void)
             joined = 0;
             continue;
         }
-        const GfxScreenVertex* v = headless_draw_screen_vertices(draw);
-        int code = (int)floorf(v[0].v * 16) * 16 + (int)floorf(v[0].u * 16);
-        float w = v[2].x - v[0].x, h = v[2].y - v[0].y;
-        if (joined) {
-            ScreenText& last = out.back();
-            float next_x = last.x + last.w * (float)last.text.size();
-            if (last.colour == v[0].colour && fabsf(last.y - v[0].y) < 0.001f &&
-                fabsf(last.w - w) < 0.001f && fabsf(last.h - h) < 0.001f &&
-                fabsf(next_x - v[0].x) < 0.01f) {
-                last.text.push_back((char)code);
-                continue;
+        for (const auto& square : glyph_squares(draw)) {
+            const GfxScreenVertex& top_left = square.first;
+            const GfxScreenVertex& bottom_right = square.second;
+            int code = (int)floorf(top_left.v * 16) * 16 + (int)floorf(top_left.u * 16);
+            float w = bottom_right.x - top_left.x, h = bottom_right.y - top_left.y;
+            if (joined) {
+                ScreenText& last = out.back();
+                float next_x = last.x + last.w * (float)last.text.size();
+                if (last.colour == top_left.colour && fabsf(last.y - top_left.y) < 0.001f &&
+                    fabsf(last.w - w) < 0.001f && fabsf(last.h - h) < 0.001f &&
+                    fabsf(next_x - top_left.x) < 0.01f) {
+                    last.text.push_back((char)code);
+                    continue;
+                }
             }
+            out.push_back({std::string(1, (char)code), top_left.x, top_left.y, w, h, top_left.colour});
+            joined = 1;
         }
-        out.push_back({std::string(1, (char)code), v[0].x, v[0].y, w, h, v[0].colour});
-        joined = 1;
     }
     return out;
 }
