@@ -2,7 +2,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -16,24 +15,9 @@
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun run_tool(const std::string& arguments)
+CommandRun run_tool(const std::string& arguments)
 {
-    std::string command = std::string(TORVANE_BUILD_DIR "/torvane-config ") + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, ""};
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return fixture_run(std::string(TORVANE_BUILD_DIR "/torvane-config ") + arguments + " 2>&1");
 }
 
 std::vector<unsigned char> file_bytes(const std::string& path)
@@ -108,7 +92,7 @@ TEST_F(ConfigTool, EverySettingRoundTripsThroughSetAndShow)
     for (const char* change : changes)
         arguments += std::string(" ") + change;
     ASSERT_EQ(run_tool(arguments).status, 0);
-    ToolRun shown = run_tool("show " + path);
+    CommandRun shown = run_tool("show " + path);
     ASSERT_EQ(shown.status, 0);
     for (const char* change : changes)
         EXPECT_NE(shown.output.find(std::string(change) + "\n"), std::string::npos) << change;
@@ -126,7 +110,7 @@ TEST_F(ConfigTool, RefusalsLeaveTheFileUntouched)
         "mouse_speed=50 brightness=99",
     };
     for (const char* change : refused) {
-        ToolRun run = run_tool("set " + path + " " + change);
+        CommandRun run = run_tool("set " + path + " " + change);
         EXPECT_NE(run.status, 0) << change;
         EXPECT_FALSE(run.output.empty()) << change;
         EXPECT_EQ(file_bytes(path), before) << change;
@@ -139,7 +123,7 @@ TEST_F(ConfigTool, ShowNamesAKeyOutsideTheList)
     unsigned char bytes[CONFIG_SIZE] = {};
     bytes[17] = 200;
     fixture_write(path, bytes, sizeof bytes);
-    ToolRun shown = run_tool("show " + path);
+    CommandRun shown = run_tool("show " + path);
     EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.output.find("key_fire=200 (not a key the game knows)"), std::string::npos);
     EXPECT_NE(run_tool("show " + folder + "/missing.dat").status, 0);
@@ -150,7 +134,7 @@ TEST_F(ConfigTool, AFolderIsNoSettingsFile)
     std::string dir = folder + "/config.dat.d";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     for (const std::string& arguments : {"show " + dir, "set " + dir + " mouse_speed=50"}) {
-        ToolRun run = run_tool(arguments);
+        CommandRun run = run_tool(arguments);
         EXPECT_NE(run.status, 0) << arguments;
         EXPECT_NE(run.output.find("Is a directory"), std::string::npos) << run.output;
     }

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -765,29 +764,14 @@ TEST_F(MissionTool, AMissionsTypeIsItsFileBaseWithoutDigits)
 // ---------------------------------------------------------------------------
 // The program
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun run_tool(const std::string& arguments)
+CommandRun run_tool(const std::string& arguments)
 {
-    std::string command = std::string(TORVANE_BUILD_DIR "/torvane-mission ") + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, ""};
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return fixture_run(std::string(TORVANE_BUILD_DIR "/torvane-mission ") + arguments + " 2>&1");
 }
 
 TEST_F(MissionTool, HelpDescribesTheCommands)
 {
-    ToolRun run = run_tool("--help");
+    CommandRun run = run_tool("--help");
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"compile SOURCE", "dump FILE", "check MAP.bd1", "check --data", "docs/modding.md"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
@@ -798,7 +782,7 @@ TEST_F(MissionTool, HelpDescribesTheCommands)
 TEST_F(MissionTool, TheProgramCompilesDumpsAndChecks)
 {
     std::string map = data + "test/temp.bd1", mission = data + "test/example.pd1";
-    ToolRun run = run_tool("compile " + fixtures + "example.map " + map);
+    CommandRun run = run_tool("compile " + fixtures + "example.map " + map);
     EXPECT_EQ(run.status, 0) << run.output;
     run = run_tool("compile " + fixtures + "example.mis " + mission + " --map " + map);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -815,7 +799,7 @@ TEST_F(MissionTool, TheProgramCompilesDumpsAndChecks)
 
 TEST_F(MissionTool, TheSummaryListsEveryRowOfTheTable)
 {
-    ToolRun run = run_tool("summary --data " TORVANE_GAME_DIR);
+    CommandRun run = run_tool("summary --data " TORVANE_GAME_DIR);
     EXPECT_EQ(run.status, 0) << run.output;
     int lines = 0;
     for (char c : run.output)
@@ -834,7 +818,7 @@ TEST_F(MissionTool, AFailedCheckLeavesNoOutputBehind)
     std::string map = data + "test/temp.bd1", mission = data + "test/bad.pd1";
     ASSERT_EQ(run_tool("compile " + fixtures + "example.map " + map).status, 0);
     fixture_write(folder + "bad.mis", yard_mission("person them at 5 0 2.5\n"));
-    ToolRun run = run_tool("compile " + folder + "bad.mis " + mission + " --map " + map);
+    CommandRun run = run_tool("compile " + folder + "bad.mis " + mission + " --map " + map);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("bad.mis:7: error: person: stands inside block 6"), std::string::npos) << run.output;
     EXPECT_FALSE(file_exists_for_test(mission));

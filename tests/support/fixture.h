@@ -12,3 +12,11 @@ std::string fixture_write(const std::string& path, const std::string& text);
 // Opens the game's window for a display test; a connection to a loaded X server
 // that fails is tried again a few times before the test gives up.
 int fixture_open_window(void);
+
+// A command line run through the shell: what it printed and its exit status (-1 when
+// it did not end normally). Add " 2>&1" to the command to take its errors too.
+struct CommandRun {
+    int status;
+    std::string output;
+};
+CommandRun fixture_run(const std::string& command);
