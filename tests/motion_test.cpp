@@ -624,47 +624,48 @@ protected:
     }
 };
 
+// Where each landing leaves the feet depends on the height a person starts at (mission
+// start puts people a little above their point) and on where it crosses the edges of
+// the steps: both are varied.
 TEST_F(Stair, PeopleRunDownUpAndAlongTheStairWithoutSticking)
 {
     const float PI = 3.141593f;
+    auto off_the_foot = [](float, float, float w) { return w < 6.5f; };
+    auto on_the_plateau = [](float, float y, float w) { return w > 12.3f && y > 2.9f; };
+    auto past_the_end = [](float u, float, float) { return fabsf(u) > 4.5f; };
     for (quarter = 0; quarter < 4; quarter++) {
         build();
         int stuck = 0;
-        auto report = [&](int got_off, const char* way, int player, float u, float heading,
-                          float w, float y) {
+        auto report = [&](int got_off, const char* way, int player, float u, float y, float w,
+                          float heading) {
             if (!got_off && ++stuck <= 5)
-                ADD_FAILURE() << way << ": turned " << quarter << ", player " << player << ", u "
-                              << u << ", heading " << heading << ", from w " << w << " y " << y;
+                ADD_FAILURE() << way << ": turned " << quarter << ", player " << player << ", from u "
+                              << u << " y " << y << " w " << w << ", heading " << heading;
         };
         for (int player = 0; player < 2; player++) {
-            // Down from the plateau: past the foot of the stair at w 7.
             for (float u : {-3.0f, -1.6f, 0.2f, 1.2f, 1.6f, 2.0f, 3.0f})
-                for (float turn : {0.0f, 0.3f, -0.3f})
+                for (float heading : {PI, PI + 0.3f, PI - 0.3f})
                     for (float w = 12.6f; w < 13.2f; w += 0.1f)
                         for (float y : {3.01f, 3.02f, 3.03f, 3.04f, 3.05f})
-                            report(runs_until(player, u, y, w, PI + turn, 120,
-                                              [](float, float, float w) { return w < 6.5f; }),
-                                   "down", player, u, PI + turn, w, y);
-            // Up from the ground: onto the plateau. Climbing holds a person at each step
-            // while the move slides along it, so one heading off the way up drifts
-            // sideways: that far from the ends only.
+                            report(runs_until(player, u, y, w, heading, 120, off_the_foot), "down",
+                                   player, u, y, w, heading);
+            // Climbing holds a person at each step while the move slides along it, so
+            // one heading off the way up drifts sideways: that far from the ends only.
             for (float u : {-3.0f, -1.6f, 0.2f, 1.6f, 3.0f})
-                for (float turn : {0.0f, 0.1f, -0.1f})
+                for (float heading : {0.0f, 0.1f, -0.1f})
                     for (float w : {5.0f, 5.25f, 5.5f})
                         for (float y : {0.01f, 0.04f})
-                            if (turn == 0 || fabsf(u) < 2)
-                            report(runs_until(player, u, y, w, turn, 200,
-                                              [](float, float y, float w) { return w > 12.3f && y > 2.9f; }),
-                                   "up", player, u, turn, w, y);
-            // Along a step from one end: past the other end.
+                            if (heading == 0 || fabsf(u) < 2)
+                                report(runs_until(player, u, y, w, heading, 200, on_the_plateau),
+                                       "up", player, u, y, w, heading);
             for (int step = 0; step < 10; step++)
                 for (float side : {-1.0f, 1.0f})
                     for (float turn : {0.0f, 0.15f, -0.15f})
                         for (float depth : {0.1f, 0.4f}) {
-                            float w = 7 + 0.5f * step + depth, y = 0.3f * (step + 1) + 0.01f;
-                            report(runs_until(player, -3.5f * side, y, w, side * (PI / 2 + turn), 100,
-                                              [](float u, float, float) { return fabsf(u) > 4.5f; }),
-                                   "along", player, -3.5f * side, side * (PI / 2 + turn), w, y);
+                            float u = -3.5f * side, y = 0.3f * (step + 1) + 0.01f;
+                            float w = 7 + 0.5f * step + depth, heading = side * (PI / 2 + turn);
+                            report(runs_until(player, u, y, w, heading, 100, past_the_end),
+                                   "along", player, u, y, w, heading);
                         }
         }
         EXPECT_EQ(stuck, 0) << "turned " << quarter;
