@@ -186,6 +186,12 @@ enum { KEEP_HEIGHT = 0, NO_RISE = 1, MOVED_HEIGHT = 2 };
 
 static const float STEP_HEIGHT = 0.32f;
 
+// 1 when a block holds the point at the feet's height but not the point a step higher.
+static int ledge_below_step(float x, float y, float z)
+{
+    return block_point_inside(x, y, z) && !block_point_inside(x, y + STEP_HEIGHT, z);
+}
+
 // 1 when the face, or the open air below (-1), is gentle enough to stand on.
 static int face_gentle(int face)
 {
@@ -227,12 +233,14 @@ void motion_collide(int index, float old_x, float old_y, float old_z)
     if (y < -10.0f)
         human.hp = 0;
 
-    // A ledge below the step height in front of a moving person is climbed. The
-    // cheap tests come first; the block queries only for someone who may climb.
+    // A ledge below the step height in front of a moving person is climbed, and so is
+    // one the feet have sunk into: a landing can leave them just below a step's top,
+    // and near its front edge the point ahead is already past it while every move
+    // still ends with the feet inside, which the feet's slide undoes. The cheap tests
+    // come first; the block queries only for someone who may climb.
     float ahead_x = x + n.x * 0.2f, ahead_z = z + n.z * 0.2f;
     if ((fabsf(human.vx) >= 0.02f || fabsf(human.vz) >= 0.02f) && slide_timer[index] <= 0 &&
-        block_point_inside(ahead_x, y, ahead_z) &&
-        !block_point_inside(ahead_x, y + STEP_HEIGHT, ahead_z) &&
+        (ledge_below_step(ahead_x, y, ahead_z) || ledge_below_step(x, y, z)) &&
         face_gentle(block_segment_hit(Vec3{x, y, z}, Vec3{x, y - 0.12f, z}, nullptr))) {
         y += 0.04f;
         human.vy *= 0.2f;

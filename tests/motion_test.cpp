@@ -20,6 +20,7 @@ protected:
     void TearDown() override
     {
         extra_probes = 0;
+        mouse_dx = mouse_dy = 0;
         WorldFixture::TearDown();
     }
 
@@ -543,6 +544,132 @@ TEST_F(Motion, ABeamAcrossTheBodyThatNoBodyPointTouchesStillStopsAPerson)
     run(p, IN_FORWARD, 60);
     EXPECT_LT(humans[p].z, 0);
     EXPECT_EQ(humans[p].y, 0);
+}
+
+// A landing can leave the feet just inside a step's top. Within 0.2 of an edge the point
+// ahead is past the step, while a frame's move still ends with the feet inside it and
+// the feet's slide puts the person back: the feet themselves must be lifted out.
+TEST_F(Motion, FeetSunkIntoAStepNearItsEdgeAreLiftedOutAndRunOn)
+{
+    struct Case {
+        const char* name;
+        float x, z, yaw;
+    };
+    const Case cases[] = {
+        {"off the front edge", 0.5f, 0.15f, 3.141593f},
+        {"off the back edge", 0.5f, 0.35f, 0},
+        {"off the east end", 2.85f, 0.25f, 1.570796f},
+        {"off the west end", -2.85f, 0.25f, -1.570796f},
+        {"off a corner", 2.88f, 0.12f, 2.356194f},
+    };
+    for (const Case& c : cases) {
+        world_clear();
+        load_map({floor_box(), world_box(-3, 0, 0, 3, 0.3f, 0.5f)});
+        int p = spawn(c.x, 0.29f, c.z, c.yaw);
+        humans[p].vx = sinf(c.yaw) * 0.07f;  // at full speed: 0.14 a frame
+        humans[p].vz = cosf(c.yaw) * 0.07f;
+        run(p, IN_FORWARD, 30);
+        EXPECT_GT(hypotf(humans[p].x - c.x, humans[p].z - c.z), 2) << c.name;
+        EXPECT_LT(humans[p].y, 0.05f) << c.name;
+    }
+}
+
+// Ten steps of 0.3, half a unit deep, up to a plateau 3 high (the grand stair of
+// RELIC), in any of the four directions; a person runs down it, up it or along a
+// step from many starting points, headings and heights and must get off it.
+class Stair : public Motion {
+protected:
+    int quarter = 0;  // the stair rises toward +z, turned this many quarter turns
+
+    // Stair coordinates: u across the stair, w the way up it.
+    void place(float u, float w, float* x, float* z) const
+    {
+        const float xs[4] = {u, w, -u, -w}, zs[4] = {w, -u, -w, u};
+        *x = xs[quarter];
+        *z = zs[quarter];
+    }
+    Block stair_box(float u0, float y0, float w0, float u1, float y1, float w1) const
+    {
+        float xa, za, xb, zb;
+        place(u0, w0, &xa, &za);
+        place(u1, w1, &xb, &zb);
+        return world_box(fminf(xa, xb), y0, fminf(za, zb), fmaxf(xa, xb), y1, fmaxf(za, zb));
+    }
+    void build(void)
+    {
+        std::vector<Block> map = {world_box(-40, -1, -40, 40, 0, 40),
+                                  stair_box(-40, 0, 12, 40, 3, 40)};
+        for (int i = 0; i < 10; i++)
+            map.push_back(stair_box(-4, 0, 7 + 0.5f * i, 4, 0.3f * (i + 1), 7.5f + 0.5f * i));
+        load_map(map);
+    }
+    // Runs forward from (u, y, w) with the stair heading for at most the frames given,
+    // until done(u, y, w); 1 when it got there.
+    template <typename Done>
+    int runs_until(int player, float u, float y, float w, float heading, int frames, Done done)
+    {
+        human_clear();
+        float x, z;
+        place(u, w, &x, &z);
+        int p = spawn(x, y, z, heading + quarter * 1.570796f);
+        player_index = player ? p : -1;
+        for (int i = 0; i < frames; i++) {
+            run(p, IN_FORWARD, 1);
+            const Human& h = humans[p];
+            const float us[4] = {h.x, -h.z, -h.x, h.z}, ws[4] = {h.z, h.x, -h.z, -h.x};
+            if (done(us[quarter], h.y, ws[quarter]))
+                return 1;
+        }
+        return 0;
+    }
+};
+
+// Where each landing leaves the feet depends on the height a person starts at (mission
+// start puts people a little above their point) and on where it crosses the edges of
+// the steps: both are varied.
+TEST_F(Stair, PeopleRunDownUpAndAlongTheStairWithoutSticking)
+{
+    const float PI = 3.141593f;
+    auto off_the_foot = [](float, float, float w) { return w < 6.5f; };
+    auto on_the_plateau = [](float, float y, float w) { return w > 12.3f && y > 2.9f; };
+    auto past_the_end = [](float u, float, float) { return fabsf(u) > 4.5f; };
+    for (quarter = 0; quarter < 4; quarter++) {
+        build();
+        int stuck = 0;
+        auto report = [&](int got_off, const char* way, int player, float u, float y, float w,
+                          float heading) {
+            if (!got_off && ++stuck <= 5)
+                ADD_FAILURE() << way << ": turned " << quarter << ", player " << player << ", from u "
+                              << u << " y " << y << " w " << w << ", heading " << heading;
+        };
+        for (int player = 0; player < 2; player++) {
+            for (float u : {-3.0f, -1.6f, 0.2f, 1.2f, 1.6f, 2.0f, 3.0f})
+                for (float heading : {PI, PI + 0.3f, PI - 0.3f})
+                    for (float w = 12.6f; w < 13.2f; w += 0.1f)
+                        for (float y : {3.01f, 3.02f, 3.03f, 3.04f, 3.05f})
+                            report(runs_until(player, u, y, w, heading, 120, off_the_foot), "down",
+                                   player, u, y, w, heading);
+            // Climbing holds a person at each step while the move slides along it, so
+            // one heading off the way up drifts sideways: that far from the ends only.
+            for (float u : {-3.0f, -1.6f, 0.2f, 1.6f, 3.0f})
+                for (float heading : {0.0f, 0.1f, -0.1f})
+                    for (float w : {5.0f, 5.25f, 5.5f})
+                        for (float y : {0.01f, 0.04f})
+                            if (heading == 0 || fabsf(u) < 2)
+                                report(runs_until(player, u, y, w, heading, 200, on_the_plateau),
+                                       "up", player, u, y, w, heading);
+            for (int step = 0; step < 10; step++)
+                for (float side : {-1.0f, 1.0f})
+                    for (float turn : {0.0f, 0.15f, -0.15f})
+                        for (float depth : {0.1f, 0.4f}) {
+                            float u = -3.5f * side, y = 0.3f * (step + 1) + 0.01f;
+                            float w = 7 + 0.5f * step + depth, heading = side * (PI / 2 + turn);
+                            report(runs_until(player, u, y, w, heading, 100, past_the_end),
+                                   "along", player, u, y, w, heading);
+                        }
+        }
+        EXPECT_EQ(stuck, 0) << "turned " << quarter;
+    }
 }
 
 }  // namespace
