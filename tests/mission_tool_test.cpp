@@ -125,7 +125,7 @@ protected:
         CheckSource map_place = {"test.map", &map.block_lines};
         CheckSource mission_place = {"test.mis", &mission.point_lines};
         int loaded = check_map(map_path.c_str(), &map_place);
-        check_mission(mission_path.c_str(), &mission_place, loaded, 1);
+        check_mission(mission_path.c_str(), &mission_place, loaded, MK_STANDARD);
         return reports();
     }
 };
@@ -615,7 +615,7 @@ TEST_F(MissionTool, FilesOverTheGamesLimitsAreReported)
         mission.points.push_back({i * 8.0f + 5, 0, 5, 0, PT_PERSON, 1, -1, (int8_t)(i ? 2 : 0)});
     fixture_write(mission_path, point_file_bytes(mission));
     int loaded = check_map(map_path.c_str(), nullptr);
-    check_mission(mission_path.c_str(), nullptr, loaded, 1);
+    check_mission(mission_path.c_str(), nullptr, loaded, MK_STANDARD);
     std::string reported = reports();
     EXPECT_NE(reported.find("holds 161 blocks; the game reads the first 160"), std::string::npos) << reported;
     EXPECT_NE(reported.find("holds 201 points; the game reads the first 200"), std::string::npos) << reported;
@@ -630,10 +630,27 @@ TEST_F(MissionTool, AMessageLineThatFillsTheGamesSlotIsReported)
     ASSERT_TRUE(write_map(yard_map, &map)) << reports();
     ASSERT_TRUE(write_mission(yard_mission(""), &mission)) << reports();
     fixture_write(data + "test/test.msg", std::string(MESSAGE_LINE_LENGTH, 'x') + "\r\nnext\r\n");
-    check_mission(mission_path.c_str(), nullptr, check_map(map_path.c_str(), nullptr), 1);
+    check_mission(mission_path.c_str(), nullptr, check_map(map_path.c_str(), nullptr), MK_STANDARD);
     EXPECT_NE(reports().find("line 1 has 72 characters; the game reads its line end as an empty next line"),
               std::string::npos)
         << reports();
+}
+
+TEST_F(MissionTool, TheExtraArticleIsJudgedByTheKindOfMission)
+{
+    struct {
+        MissionKind kind;
+        int errors, warnings;
+    } cases[] = {{MK_STANDARD, 1, 0}, {MK_ADDON, 0, 1}, {MK_ADDON_WITH_OBJECT, 0, 0}};
+    ASSERT_TRUE(write_map(yard_map));
+    ASSERT_TRUE(write_mission(yard_mission("article extra at 9 1 4 drop\n")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clear_reports();
+        check_mission(mission_path.c_str(), nullptr, check_map(map_path.c_str(), nullptr), c.kind);
+        EXPECT_EQ(report_errors, c.errors) << reports();
+        EXPECT_EQ(report_warnings, c.warnings) << reports();
+    }
 }
 
 TEST_F(MissionTool, ReportsWithoutASourceNameThePoint)
@@ -641,7 +658,7 @@ TEST_F(MissionTool, ReportsWithoutASourceNameThePoint)
     ASSERT_TRUE(write_map(yard_map));
     ASSERT_TRUE(write_mission(yard_mission("person them at 0 0 5.5\n")));
     ASSERT_TRUE(check_map(map_path.c_str(), nullptr));
-    check_mission(mission_path.c_str(), nullptr, 1, 1);
+    check_mission(mission_path.c_str(), nullptr, 1, MK_STANDARD);
     EXPECT_NE(reports().find(mission_path + ": error: point 5 (person at 0 0 5.5): stands inside block 1"),
               std::string::npos)
         << reports();

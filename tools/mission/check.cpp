@@ -305,7 +305,7 @@ static void check_reference(const PointPlace& place, const MissionFile& raw, con
                      place.describe(target).c_str(), kinds_wanted(kinds));
 }
 
-static void check_point_numbers(const PointPlace& place, const MissionFile& raw, int i, int standard)
+static void check_point_numbers(const PointPlace& place, const MissionFile& raw, int i, MissionKind mission)
 {
     const PointFileRecord& r = raw.points[i];
     const char* what = place.what.c_str();
@@ -333,9 +333,9 @@ static void check_point_numbers(const PointPlace& place, const MissionFile& raw,
     case PT_ARTICLE:
         if (r.p1 < 0 || r.p1 >= ARTICLE_KIND_COUNT)
             report_error(where, "%s: article kind %d is not in the table", what, r.p1);
-        else if (r.p1 == ARTICLE_KIND_ADDON && standard)
+        else if (r.p1 == ARTICLE_KIND_ADDON && mission == MK_STANDARD)
             report_error(where, "%s: the extra article exists only in an add-on mission with an extra object", what);
-        else if (r.p1 == ARTICLE_KIND_ADDON)
+        else if (r.p1 == ARTICLE_KIND_ADDON && mission == MK_ADDON)
             report_warning(where, "%s: the extra article needs the add-on mission's extra object", what);
         break;
     case PT_PATH:
@@ -501,7 +501,7 @@ static void check_people(const char* path, const MissionFile& raw, int catalogue
         report_warning(path, "has %d players (label 0); the last of them is the player", players);
 }
 
-static int check_mission_files(const char* path, const CheckSource* source, int with_map, int standard,
+static int check_mission_files(const char* path, const CheckSource* source, int with_map, MissionKind kind,
                                int catalogue)
 {
     MissionFile raw;
@@ -526,7 +526,7 @@ static int check_mission_files(const char* path, const CheckSource* source, int 
     check_message_file(file_with_extension(path, ".msg"));
     for (int i = 0; i < point_count; i++) {
         PointPlace place = point_place(path, source, raw, i);
-        check_point_numbers(place, raw, i, standard);
+        check_point_numbers(place, raw, i, kind);
         if (with_map)
             check_point_place(place, points[i]);
     }
@@ -534,9 +534,9 @@ static int check_mission_files(const char* path, const CheckSource* source, int 
     return 1;
 }
 
-int check_mission(const char* path, const CheckSource* source, int with_map, int standard)
+int check_mission(const char* path, const CheckSource* source, int with_map, MissionKind kind)
 {
-    return check_mission_files(path, source, with_map, standard, 0);
+    return check_mission_files(path, source, with_map, kind, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -628,7 +628,7 @@ CatalogueCheck check_catalogue(const char* playable_folder)
             map_loaded = block_load(folder.c_str(), "temp.bd1");
             running = 1;
         }
-        check_mission_files(mission.c_str(), nullptr, map_loaded, 1, 1);
+        check_mission_files(mission.c_str(), nullptr, map_loaded, MK_STANDARD, 1);
         check_briefing(folder + entry.base + ".txt");
         result.checked++;
     }

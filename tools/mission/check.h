@@ -25,9 +25,14 @@ int check_load_map(const char* path);
 // Loads a point file with its message file and checks counts, references, numbers,
 // message lines, the player and the people's textures; with the map of
 // check_map loaded (with_map 1), also where people, weapons, articles and path
-// points stand. standard 1: a mission of the standard table (no add-on article).
+// points stand. kind says what the extra article (the add-on's own object) may be.
 // 0 when the game would not load the file.
-int check_mission(const char* path, const CheckSource* source, int with_map, int standard);
+enum MissionKind {
+    MK_STANDARD,           // a mission of the standard table: no extra article
+    MK_ADDON,              // an add-on whose .mif is not known: the extra article is warned of
+    MK_ADDON_WITH_OBJECT,  // an add-on whose .mif brings the extra object
+};
+int check_mission(const char* path, const CheckSource* source, int with_map, MissionKind kind);
 // Reports briefing text lines the briefing screen would cut off, and lines below it.
 void check_briefing_text(const char* path, const MissionFile& briefing);
 

@@ -18,7 +18,7 @@
 enum { EXIT_FINE = 0, EXIT_PROBLEMS = 1, EXIT_USAGE = 2 };
 
 static const char usage_text[] =
-    "usage: torvane-mission compile SOURCE [OUTPUT] [--map MAP.bd1] [--no-check]\n"
+    "usage: torvane-mission compile SOURCE [OUTPUT] [--map MAP.bd1] [--extra-object] [--no-check]\n"
     "       torvane-mission dump FILE [OUTPUT]\n"
     "       torvane-mission check MAP.bd1 [MISSION.pd1 ...]\n"
     "       torvane-mission check --data FOLDER\n"
@@ -34,6 +34,8 @@ static const char help_text[] =
     "         does (a map's textures are looked for from OUTPUT's folder; with --map,\n"
     "         the mission's people and points are checked against that map) and\n"
     "         removed again when the check finds an error; --no-check skips it.\n"
+    "         --extra-object: the mission's .mif brings an extra object, so its\n"
+    "         extra articles are expected.\n"
     "dump     A block file or a point file (with the .msg and .txt beside it) back\n"
     "         into source text, on OUTPUT or the standard output. Compiling that text\n"
     "         gives the same bytes.\n"
@@ -86,9 +88,12 @@ static int compile(const std::vector<std::string>& arguments)
 {
     std::string source, output, map;
     int checked = 1;
+    MissionKind kind = MK_ADDON;
     for (size_t i = 0; i < arguments.size(); i++) {
         if (arguments[i] == "--no-check")
             checked = 0;
+        else if (arguments[i] == "--extra-object")
+            kind = MK_ADDON_WITH_OBJECT;
         else if (arguments[i] == "--map" && i + 1 < arguments.size())
             map = arguments[++i];
         else if (source.empty())
@@ -134,7 +139,7 @@ static int compile(const std::vector<std::string>& arguments)
             CheckSource place = {source.c_str(), &compiled.point_lines};
             int with_map = !map.empty() && check_load_map(map.c_str());
             if (ok && checked) {
-                check_mission(output.c_str(), &place, with_map, 0);
+                check_mission(output.c_str(), &place, with_map, kind);
                 if (compiled.file.has_briefing)
                     check_briefing_text(source.c_str(), compiled.file);
             }
@@ -188,7 +193,7 @@ static int check(const std::vector<std::string>& arguments)
         return usage();
     int map_loaded = check_map(arguments[0].c_str(), nullptr);
     for (size_t i = 1; i < arguments.size(); i++)
-        check_mission(arguments[i].c_str(), nullptr, map_loaded, 0);
+        check_mission(arguments[i].c_str(), nullptr, map_loaded, MK_ADDON);
     return command_result();
 }
 
