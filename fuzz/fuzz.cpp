@@ -3,11 +3,34 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "ai/ai.h"
+#include "humans/human.h"
+#include "humans/motion.h"
+#include "humans/player.h"
+#include "objects/article.h"
+#include "objects/bullet.h"
+#include "objects/effect.h"
+#include "objects/grenade.h"
+#include "objects/item.h"
+#include "objects/noise.h"
+#include "objects/wall_mark.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_gfx.h"
+#include "render/device.h"
+#include "render/scene.h"
+#include "shell/caption.h"
+#include "shell/config.h"
+#include "shell/mission.h"
+#include "shell/random.h"
+#include "shell/shell.h"
+#include "tests/support/block_fixture.h"
+#include "world/block.h"
 #include "world/point.h"
 
-enum { FUZZ_FILE_MAX = 8 };
+enum { FUZZ_FILE_MAX = 24, FUZZ_FOLDER_MAX = 4 };
 
 void fuzz_require(int ok, const char* what)
 {
@@ -82,11 +105,15 @@ void fuzz_check_messages(void)
 static char folder[FUZZ_PATH_SIZE];
 static char written[FUZZ_FILE_MAX][FUZZ_PATH_SIZE];
 static int written_count;
+static char made[FUZZ_FOLDER_MAX][FUZZ_PATH_SIZE];
+static int made_count;
 
 static void remove_folder(void)
 {
     for (int i = 0; i < written_count; i++)
         unlink(written[i]);
+    for (int i = made_count - 1; i >= 0; i--)
+        rmdir(made[i]);
     rmdir(folder);
 }
 
@@ -135,4 +162,129 @@ void fuzz_remove(const char* name)
     char path[FUZZ_PATH_SIZE];
     fuzz_path(name, path);
     unlink(path);
+}
+
+void fuzz_make_folder(const char* name)
+{
+    char path[FUZZ_PATH_SIZE];
+    fuzz_path(name, path);
+    for (int i = 0; i < made_count; i++)
+        if (strcmp(made[i], path) == 0)
+            return;
+    fuzz_require(made_count < FUZZ_FOLDER_MAX, "few scratch folders");
+    fuzz_require(mkdir(path, 0755) == 0, "the scratch folder's folder can be made");
+    snprintf(made[made_count++], FUZZ_PATH_SIZE, "%s", path);
+}
+
+void fuzz_write_or_remove(const char* name, const uint8_t* data, size_t size)
+{
+    if (data)
+        fuzz_write(name, data, size);
+    else
+        fuzz_remove(name);
+}
+
+// Once a process: the device and what every draw needs from it.
+static void make_device(void)
+{
+    headless_gfx_reset();
+    fuzz_require(gfx_create(0) == 1 && gfx_font_create(18) == 1, "the headless device is made");
+    static const char triangle[] = "xof 0303txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n";
+    fuzz_write("triangle.x", (const uint8_t*)triangle, sizeof triangle - 1);
+    char path[FUZZ_PATH_SIZE];
+    fuzz_path("triangle.x", path);
+    for (int model = 0; model < MODEL_COUNT; model++)
+        load_model(path, model, MODEL_VERTEX_FORMAT);
+    fuzz_require(models[MODEL_COUNT - 1].mesh.vertex_count == 3, "the models are made");
+    static const uint32_t white = 0xFFFFFFFFu;
+    for (int slot = 0; slot < TEXTURE_SLOT_COUNT; slot++)
+        texture_slots[slot] = gfx_texture_create(1, 1, 1, &white);
+}
+
+void fuzz_start_game(void)
+{
+    static int device_made;
+    if (!device_made) {
+        make_device();
+        device_made = 1;
+    }
+    // A texture the last input's mission or briefing emptied is there again.
+    static const uint32_t white = 0xFFFFFFFFu;
+    for (int slot = 0; slot < TEXTURE_SLOT_COUNT; slot++)
+        if (texture_slots[slot] < 0)
+            texture_slots[slot] = gfx_texture_create(1, 1, 1, &white);
+    headless_reset();
+    headless_gfx_errors = 0;
+    // Every world table empty and no map, as before the first mission.
+    block_release();
+    human_clear();
+    bullet_clear();
+    grenade_clear();
+    item_clear();
+    article_clear();
+    effect_clear();
+    wall_mark_clear();
+    noise_clear();
+    point_count = 0;
+    for (int& cursor : event_cursor)
+        cursor = -1;
+    message_index = -1;
+    memset(keys, 0, sizeof keys);
+    memset(prev_keys, 0, sizeof prev_keys);
+    // The movement and weapon keys on the letters A to R; the settings tool's mouse.
+    memset(&config, 0, sizeof config);
+    uint8_t* bindings = &config.key_look_up;
+    for (int key = 0; key <= (int)(&config.key_fire - &config.key_look_up); key++)
+        bindings[key] = (uint8_t)(config_key_index("A") + key);
+    config.mouse_speed = 10;
+    config.effects = 1;
+    config.sight_style = 1;
+    random_seed(1);
+    // What lasts from one mission to the next in the game, so that each input plays
+    // the same way whatever came before it.
+    memset(slide_timer, 0, sizeof slide_timer);
+    memset(block_face_cache, 0, sizeof block_face_cache);
+    ArticleKind& addon_kind = article_kinds[ARTICLE_KIND_ADDON];
+    addon_kind.size = addon_kind.hp = addon_kind.fly_up = 0;
+    running = 1;
+    ai_drives_player = 0;
+    player_index = -1;
+    frame_count = 0;
+    last_frame_time = 0;
+    time_carry = 0;
+    fps_frames = fps = fps_stamp = 0;
+    first_person_view = 1;
+    last_view_flag = 1;
+    orbit_yaw = orbit_pitch = 0;
+    show_own_arms = 0;
+    hud_mode = 0;
+    zoom_on = 0;
+    sky_number = 0;
+    night_tint = 0;
+    extra_probes = 0;
+    second_image = 0;
+    briefing_text[0] = 0;
+    mission_title[0] = 0;
+    menu_fade = 256;
+    play_fade = 256;
+    caption_clear();
+}
+
+void fuzz_write_yard(const char* name)
+{
+    Block map[9] = {
+        block_fixture_box(-600, -20, -600, 600, 0, 600, 1),
+        block_fixture_box(50, 0, 50, 90, 40, 90, 2),
+        block_fixture_box(-150, 0, 100, -100, 60, 160, 3),
+        block_fixture_box(-300, 0, -200, 300, 150, -180, 4),
+        block_fixture_box(-400, 0, 300, -398, 100, 500, 5),
+        block_fixture_box(100, 60, -100, 300, 80, 100, 6),
+        block_fixture_box(300, 0, -100, 340, 20, 100, 7),
+        block_fixture_box(340, 0, -100, 380, 40, 100, 7),
+        block_fixture_box(-500, 0, -500, -400, 0.5f, -300, 8),
+    };
+    map[8].y[2] = map[8].y[3] = 60;  // the ramp climbs along z
+    map[3].texture[2] = 12;
+    std::string bytes = block_fixture_file(map, 9, 9);
+    fuzz_write(name, (const uint8_t*)bytes.data(), bytes.size());
 }

@@ -41,3 +41,19 @@ void fuzz_path(const char* name, char path[FUZZ_PATH_SIZE]);
 void fuzz_write(const char* name, const uint8_t* data, size_t size);
 // Removes the file name from the scratch folder, when it is there.
 void fuzz_remove(const char* name);
+// Makes the folder name (one level) in the scratch folder, removed with it.
+void fuzz_make_folder(const char* name);
+// Writes the bytes as the file name, or removes it when the bytes are missing (null).
+void fuzz_write_or_remove(const char* name, const uint8_t* data, size_t size);
+
+// The targets that play and draw: the headless device made once, with the font, a
+// one-triangle model in every model slot and a 1 x 1 texture in every texture slot,
+// so that every draw indexes the game's resource tables as in play; the platform
+// back to a fresh state, the settings of a player at the keyboard and the shell's
+// view and screen state as at start-up, before each input.
+void fuzz_start_game(void);
+// Writes the map both play targets play on as the file name: a yard of 120 x 120
+// units around the origin, where the game's missions place their people, with
+// crates, walls, an upper floor and a stair, a steep ramp, and a face on a texture
+// the map does not have.
+void fuzz_write_yard(const char* name);

@@ -2,9 +2,16 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/common/xfile.h"
 #include "tests/support/block_fixture.h"
 #include "world/point.h"
+
+namespace fs = std::filesystem;
 
 static std::vector<std::string> block_seeds(void)
 {
@@ -101,6 +108,37 @@ static std::vector<std::string> point_seeds(void)
     return seeds;
 }
 
+// Point seeds played with the player's steps (mission_fuzz.cpp): a step is a key of
+// its table going down or up, and the frames until the next one.
+static std::string step(int entry, int frames)
+{
+    return std::string(1, (char)(entry | (frames - 1) << 5));
+}
+
+static std::vector<std::string> mission_seeds(void)
+{
+    enum { FORWARD = 4, STRAFE_LEFT = 6, JUMP = 9, RELOAD = 10, DROP = 11, ZOOM = 12, FIRE_MODE = 13,
+           SWITCH = 14, FIRE = 17, F1 = 18, F2 = 19, F5 = 20, F6 = 21, F7 = 22, F8 = 23, F12 = 24,
+           ENTER = 25, LEFT = 26, RIGHT = 27, HOME = 28, ORBIT = 29, MOUSE_ACROSS = 30, MOUSE_UP_DOWN = 31 };
+    // Run forward firing and turning, jump, reload, change and drop weapons, zoom,
+    // look from behind and orbit, the debug keys, take over other people, restart.
+    const std::string fight = step(FORWARD, 8) + step(FIRE, 8) + step(MOUSE_ACROSS, 6) + step(FIRE, 4) +
+                              step(JUMP, 1) + step(JUMP, 1) + step(RELOAD, 1) + step(RELOAD, 8) +
+                              step(SWITCH, 1) + step(SWITCH, 8) + step(FIRE_MODE, 1) + step(FIRE_MODE, 1) +
+                              step(ZOOM, 1) + step(ZOOM, 1) + step(FIRE, 8) + step(FIRE, 1) + step(DROP, 1) +
+                              step(DROP, 1) + step(F1, 1) + step(F1, 1) + step(ORBIT, 8) + step(ORBIT, 1) +
+                              step(F2, 1) + step(F2, 1) + step(HOME, 1) + step(HOME, 1) + step(MOUSE_UP_DOWN, 1) +
+                              step(STRAFE_LEFT, 8) + step(F5, 1) + step(ENTER, 4) + step(ENTER, 1) + step(F5, 1) +
+                              step(F6, 1) + step(ENTER, 1) + step(ENTER, 1) + step(F6, 1) + step(F7, 1) +
+                              step(RIGHT, 1) + step(RIGHT, 1) + step(F7, 1) + step(F8, 1) + step(LEFT, 1) +
+                              step(LEFT, 8) + step(LEFT, 1) + step(RIGHT, 8) + step(F8, 1) + step(F12, 1) +
+                              step(F12, 8);
+    std::vector<std::string> seeds = point_seeds();
+    seeds.push_back(seeds[0] + '\0' + fight);
+    seeds.push_back(seeds[1] + '\0' + fight);
+    return seeds;
+}
+
 static std::vector<std::string> message_seeds(void)
 {
     std::vector<std::string> seeds = {"", mission_messages};
@@ -110,6 +148,57 @@ static std::vector<std::string> message_seeds(void)
     seeds.push_back(many);
     seeds.push_back(std::string(200, 'w') + "\r\nlone\rreturn\r\n" + std::string(72, 'x') + "\n\n");
     seeds.push_back(std::string("nul\0inside\n\xe3\x81\x82\xff\n", 17));
+    return seeds;
+}
+
+// A file of the game's playable folder, empty when it is not there.
+static std::string game_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A text with its lines (ending in a line feed) from the first on replaced.
+static std::string replace_lines(const std::string& text, int first, const std::vector<std::string>& lines)
+{
+    size_t start = 0;
+    for (int line = 0; line < first && start != std::string::npos; line++)
+        start = text.find('\n', start) + 1;
+    size_t end = start;
+    for (size_t i = 0; i < lines.size() && end != std::string::npos && end < text.size(); i++)
+        end = text.find('\n', end) + 1;
+    if (start == std::string::npos || end == std::string::npos || start == 0)
+        return text;
+    std::string replaced;
+    for (const std::string& line : lines)
+        replaced += line + "\r\n";
+    return text.substr(0, start) + replaced + text.substr(end);
+}
+
+// The example add-ons of the game's folder made to name the map, points and extra
+// object of addon_fuzz.cpp, each with one of the game's briefings and the depot's
+// extra object file; none when the game data is not made.
+static std::vector<std::string> addon_seeds(void)
+{
+    const fs::path game = FUZZ_GAME_DIR;
+    std::string harbour = game_file(game / "addon/harbour.mif"), depot = game_file(game / "addon/depot.mif");
+    std::string extra = game_file(game / "addon/depot/drum.txt");
+    std::vector<fs::path> briefings;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game / "data", error))
+        if (entry.path().extension() == ".txt")
+            briefings.push_back(entry.path());
+    std::sort(briefings.begin(), briefings.end());
+    if (harbour.empty() || depot.empty() || briefings.empty())
+        return {};
+    const std::string mifs[2] = {
+        replace_lines(harbour, 2, {"addon\\yard.bd1", "addon\\yard.pd1"}),
+        replace_lines(depot, 2, {"addon\\yard.bd1", "addon\\yard.pd1", "5", "3", "addon\\extra.txt"}),
+    };
+    const char separator = 0x1D;
+    std::vector<std::string> seeds;
+    for (size_t i = 0; i < briefings.size(); i++)
+        seeds.push_back(mifs[i % 2] + separator + game_file(briefings[i]) + separator + extra);
     return seeds;
 }
 
@@ -160,5 +249,9 @@ std::vector<std::string> fuzz_seeds(const char* target)
         return point_seeds();
     if (strcmp(target, "messages") == 0)
         return message_seeds();
+    if (strcmp(target, "mission") == 0)
+        return mission_seeds();
+    if (strcmp(target, "addon") == 0)
+        return addon_seeds();
     return {};
 }

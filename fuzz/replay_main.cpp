@@ -80,8 +80,8 @@ static int runs;
 
 // --- What the process stopped on, kept for the crash report.
 
-static char crash_note[512];
-static char crash_file[64];
+static char crash_note[2 * FUZZ_PATH_SIZE];
+static char crash_file[FUZZ_PATH_SIZE];
 static const std::string* crash_input;
 
 static void report_crash(void)
@@ -110,7 +110,11 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 
 static void watch_crashes(void)
 {
-    snprintf(crash_file, sizeof crash_file, "replay-crash-%s", target);
+    // By its full path: a target may run in a folder of its own.
+    char folder[FUZZ_PATH_SIZE / 2];
+    if (!getcwd(folder, sizeof folder))
+        snprintf(folder, sizeof folder, ".");
+    snprintf(crash_file, sizeof crash_file, "%s/replay-crash-%s", folder, target);
     struct sigaction action = {};
     action.sa_handler = crash_signal;
     action.sa_flags = SA_RESETHAND;
