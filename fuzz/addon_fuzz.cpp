@@ -133,9 +133,7 @@ static void play_addon(void)
     headless_set_key(PLAYER_FIRE_KEY, 1);
     for (int frame = 0; frame < ADDON_FRAMES && running && game_state == GS_PLAY; frame++) {
         frame_step();
-        fuzz_require(headless_gfx_errors == 0, "every draw is within its buffers and textures");
-        const Article& article = articles[0];
-        fuzz_require(article.hp == 0 || article.kind == ARTICLE_KIND_ADDON, "the article is the add-on's");
+        fuzz_check_play();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "humans/human.h"
 #include "humans/motion.h"
 #include "humans/player.h"
+#include "humans/weapon.h"
 #include "objects/article.h"
 #include "objects/bullet.h"
 #include "objects/effect.h"
@@ -24,6 +25,7 @@
 #include "shell/caption.h"
 #include "shell/config.h"
 #include "shell/mission.h"
+#include "shell/objectives.h"
 #include "shell/random.h"
 #include "shell/shell.h"
 #include "tests/support/block_fixture.h"
@@ -231,11 +233,12 @@ void fuzz_start_game(void)
     message_index = -1;
     memset(keys, 0, sizeof keys);
     memset(prev_keys, 0, sizeof prev_keys);
-    // The movement and weapon keys on the letters A to R; the settings tool's mouse.
-    memset(&config, 0, sizeof config);
-    uint8_t* bindings = &config.key_look_up;
-    for (int key = 0; key <= (int)(&config.key_fire - &config.key_look_up); key++)
-        bindings[key] = (uint8_t)(config_key_index("A") + key);
+    // The settings file's first 18 bytes bind the movement and weapon keys: to the
+    // letters A to R. A fine mouse, as the simulator's scripts have.
+    uint8_t settings[CONFIG_SIZE] = {};
+    for (int key = 0; key < FUZZ_BOUND_KEYS; key++)
+        settings[key] = (uint8_t)(config_key_index("A") + key);
+    memcpy(&config, settings, sizeof config);
     config.mouse_speed = 10;
     config.effects = 1;
     config.sight_style = 1;
@@ -287,4 +290,28 @@ void fuzz_write_yard(const char* name)
     map[3].texture[2] = 12;
     std::string bytes = block_fixture_file(map, 9, 9);
     fuzz_write(name, (const uint8_t*)bytes.data(), bytes.size());
+}
+
+void fuzz_check_play(void)
+{
+    fuzz_require(game_state == GS_PLAY || game_state == GS_RESULT, "a mission plays until its result");
+    fuzz_require(player_index >= -1 && player_index < HUMAN_MAX, "the player is a person or none");
+    fuzz_require(mission_result >= MR_UNDECIDED && mission_result <= MR_FAILURE, "the result is an outcome");
+    fuzz_require(message_index >= -1 && message_index < MESSAGE_LINE_COUNT, "the message is a line or none");
+    for (const Human& human : humans) {
+        fuzz_require(human.state <= HS_CHANGING, "a person's state is a state");
+        if (human.state == HS_FREE)
+            continue;
+        fuzz_require(human.type >= 0 && human.type < HUMAN_TYPE_COUNT, "a person is of a human type");
+        fuzz_require(human.slot == 0 || human.slot == 1, "a person holds slot 0 or 1");
+        for (int slot = 0; slot < 2; slot++)
+            fuzz_require(human.weapon[slot] >= 0 && human.weapon[slot] < WEAPON_COUNT,
+                         "a person's weapons are rows of the weapon table");
+    }
+    for (const Item& item : items)
+        fuzz_require(item.weapon >= 0 && item.weapon < WEAPON_COUNT, "an item is a row of the weapon table");
+    for (const Article& article : articles)
+        fuzz_require(article.hp == 0 || (article.kind >= 0 && article.kind < ARTICLE_KIND_COUNT),
+                     "an article is of an article kind");
+    fuzz_require(headless_gfx_errors == 0, "every draw is within its buffers and textures");
 }

@@ -52,6 +52,13 @@ void fuzz_write_or_remove(const char* name, const uint8_t* data, size_t size);
 // back to a fresh state, the settings of a player at the keyboard and the shell's
 // view and screen state as at start-up, before each input.
 void fuzz_start_game(void);
+// What the tables promise after every play frame: the state, the player, the result
+// and the message within their ranges, every person, item and article of a row of
+// its table, and no draw outside its buffers and textures.
+void fuzz_check_play(void);
+// The settings' movement and weapon keys, key_look_up to key_fire, are the letters A
+// to R in their order.
+enum { FUZZ_BOUND_KEYS = 18 };
 // Writes the map both play targets play on as the file name: a yard of 120 x 120
 // units around the origin, where the game's missions place their people, with
 // crates, walls, an upper floor and a stair, a steep ramp, and a face on a texture

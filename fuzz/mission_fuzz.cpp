@@ -15,17 +15,11 @@
 #include <string.h>
 
 #include "fuzz/fuzz.h"
-#include "humans/human.h"
-#include "humans/weapon.h"
-#include "objects/article.h"
-#include "objects/item.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/headless_gfx.h"
 #include "platform/platform.h"
 #include "shell/catalogue.h"
 #include "shell/config.h"
 #include "shell/mission.h"
-#include "shell/objectives.h"
 #include "shell/shell.h"
 #include "world/point.h"
 
@@ -52,7 +46,7 @@ static size_t point_file_size(const uint8_t* data, size_t size)
 
 // The keys a step names: the settings' movement and weapon keys (the letters A to R,
 // fuzz_start_game), then the view keys, the restart and the debug keys with what
-// they are held with, and the orbit keys.
+// they are held with, and a key that turns the orbit view.
 static const int player_keys[] = {
     'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
     VK_F1, VK_F2, VK_F5, VK_F6, VK_F7, VK_F8, VK_F12, VK_RETURN, VK_LEFT, VK_RIGHT, VK_HOME,
@@ -61,6 +55,7 @@ static const int player_keys[] = {
 enum { PLAYER_KEY_COUNT = sizeof player_keys / sizeof player_keys[0], MOUSE_ACROSS = PLAYER_KEY_COUNT,
        MOUSE_UP_DOWN = PLAYER_KEY_COUNT + 1 };
 static_assert(MOUSE_UP_DOWN < 1 << STEP_KEY_BITS, "every entry has a step");
+static_assert('R' - 'A' + 1 == FUZZ_BOUND_KEYS, "the settings' keys come first");
 
 struct Player {
     const uint8_t* steps;
@@ -90,31 +85,6 @@ static void drive_player(Player& player)
     if (player.frames_left > 0)
         player.frames_left--;
     headless_set_cursor(SCREEN_WIDTH / 2 + player.mouse_x, SCREEN_HEIGHT / 2 + player.mouse_y);
-}
-
-// What the tables promise after every frame.
-static void check_tables(void)
-{
-    fuzz_require(game_state == GS_PLAY || game_state == GS_RESULT, "a mission plays until its result");
-    fuzz_require(player_index >= -1 && player_index < HUMAN_MAX, "the player is a person or none");
-    fuzz_require(mission_result >= MR_UNDECIDED && mission_result <= MR_FAILURE, "the result is an outcome");
-    fuzz_require(message_index >= -1 && message_index < MESSAGE_LINE_COUNT, "the message is a line or none");
-    for (const Human& human : humans) {
-        fuzz_require(human.state <= HS_CHANGING, "a person's state is a state");
-        if (human.state == HS_FREE)
-            continue;
-        fuzz_require(human.type >= 0 && human.type < HUMAN_TYPE_COUNT, "a person is of a human type");
-        fuzz_require(human.slot == 0 || human.slot == 1, "a person holds slot 0 or 1");
-        for (int slot = 0; slot < 2; slot++)
-            fuzz_require(human.weapon[slot] >= 0 && human.weapon[slot] < WEAPON_COUNT,
-                         "a person's weapons are rows of the weapon table");
-    }
-    for (const Item& item : items)
-        fuzz_require(item.weapon >= 0 && item.weapon < WEAPON_COUNT, "an item is a row of the weapon table");
-    for (const Article& article : articles)
-        fuzz_require(article.hp == 0 || (article.kind >= 0 && article.kind < ARTICLE_KIND_COUNT),
-                     "an article is of an article kind");
-    fuzz_require(headless_gfx_errors == 0, "every draw is within its buffers and textures");
 }
 
 // An add-on mission names its files by paths of this size.
@@ -161,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int frame = 0; frame < MISSION_FRAMES && running && game_state == GS_PLAY; frame++) {
         drive_player(player);
         frame_step();
-        check_tables();
+        fuzz_check_play();
     }
     return 0;
 }
