@@ -68,6 +68,9 @@ void platform_message_box(const char* caption, const char* text);
 
 // The folder that holds the running program, ending in '/'.
 const char* platform_program_folder(void);
+// 1 when path names a regular file (links followed): a folder, a pipe or a device
+// named by a file from outside is never opened as one.
+int platform_regular_file(const char* path);
 // Calls visit for every regular file of the folder whose name ends with the
 // extension (".mif"), in the order the file system gives; stops early when visit
 // returns 0. Returns 0 when the folder cannot be read.

@@ -143,8 +143,8 @@ void texture_load(int slot, const char* path, int levels)
         return;
     texture_release(slot);
     char resolved[PATH_SIZE];
-    path_resolve(resolved, sizeof resolved, path);
-    texture_slots[slot] = gfx_texture_load(resolved, levels);
+    int found = path_resolve(resolved, sizeof resolved, path);
+    texture_slots[slot] = found ? gfx_texture_load(resolved, levels) : -1;
 }
 
 void texture_set(int slot)
@@ -242,8 +242,8 @@ void load_model(const char* path, int model, int vertex_format)
     release_model(model);
     XMesh mesh;
     char resolved[PATH_SIZE];
-    path_resolve(resolved, sizeof resolved, path);
-    if (vertex_format != MODEL_VERTEX_FORMAT || !xfile_load(resolved, &mesh))
+    if (vertex_format != MODEL_VERTEX_FORMAT || !path_resolve(resolved, sizeof resolved, path) ||
+        !xfile_load(resolved, &mesh))
         return;
     model_take_mesh(model, &mesh);
 }

@@ -93,6 +93,20 @@ TEST_F(PathResolve, AMissingFileKeepsThePathAsWrittenAndDoesNotOpen)
     EXPECT_EQ(path_open_read((folder + "/Maps/Town/none.bd1").c_str()), nullptr);
 }
 
+TEST_F(PathResolve, OnlyARegularFileIsFound)
+{
+    // A pipe would make the loader wait for a writer for ever; a folder reads as nothing.
+    ASSERT_EQ(mkfifo((folder + "/Maps/Town/pipe.bd1").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder + "/Maps/Town/folder.bd1").c_str(), 0755), 0);
+    for (const char* name : {"/Maps/Town/pipe.bd1", "/maps/town/PIPE.bd1", "/Maps/Town/folder.bd1"}) {
+        SCOPED_TRACE(name);
+        int found;
+        resolve(folder + name, &found);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(path_open_read((folder + name).c_str()), nullptr);
+    }
+}
+
 TEST_F(PathResolve, APathTooLongForTheBufferIsRefused)
 {
     char out[16];

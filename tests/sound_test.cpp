@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -312,6 +313,10 @@ TEST(SoundModule, PlaysAGeneratedWaveOnTheDummyDriver)
     EXPECT_EQ(ds.play(2, 100, 0), 0);
     EXPECT_EQ(ds.load((folder + "/missing.wav").c_str(), 3), 0);
     EXPECT_EQ(ds.load(nullptr, 3), 0);
+    // A pipe is refused at once instead of waiting for a writer; a folder reads as nothing.
+    ASSERT_EQ(mkfifo((folder + "/pipe.wav").c_str(), 0644), 0);
+    EXPECT_EQ(ds.load((folder + "/pipe.wav").c_str(), 3), 0);
+    EXPECT_EQ(ds.load(folder.c_str(), 3), 0);
     // A file that does not load leaves its slot empty, even when it held a sound.
     EXPECT_EQ(ds.load(garbage.c_str(), 14), 0);
     EXPECT_EQ(ds.play(14, 100, 0), 0);

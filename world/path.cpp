@@ -17,8 +17,12 @@ int path_join(char* out, int size, const char* folder, const char* name)
     return 1;
 }
 
+// Only a regular file: opening a pipe a mission file names would wait for a writer
+// for ever.
 static int path_opens(const char* path)
 {
+    if (!platform_regular_file(path))
+        return 0;
     FILE* file = fopen(path, "rb");
     if (!file)
         return 0;

@@ -13,8 +13,10 @@ int path_join(char* out, int size, const char* folder, const char* name);
 // Every loader, before it opens a file: out = the path with each backslash made a
 // slash. When that does not open, it is looked up again one folder at a time,
 // ignoring the case of ASCII letters (an exact name first, else the first match in
-// name order) and out becomes the path found. Returns 1 when out names a file that
-// opens; 0 otherwise, with out the path as written (empty when it does not fit).
+// name order) and out becomes the path found. Returns 1 when out names a regular
+// file that opens; 0 otherwise (a folder, a pipe or a device of that name too), with
+// out the path as written (empty when it does not fit). A loader whose path does not
+// resolve loads nothing.
 int path_resolve(char* out, int size, const char* path);
 // Opens a resolved path for reading, the only way a path from a file is ever opened;
 // a null pointer when it does not open.

@@ -52,6 +52,12 @@ struct FolderFilter {
 };
 }
 
+int platform_regular_file(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Passes on the regular files with the extension.
 static int visit_if_listed(const char* name, void* context)
 {
@@ -61,9 +67,8 @@ static int visit_if_listed(const char* name, void* context)
         strcasecmp(name + length - extension_length, filter.extension) != 0)
         return 1;
     char path[PATH_MAX];
-    struct stat info;
     if ((size_t)snprintf(path, sizeof path, "%s/%s", filter.folder, name) >= sizeof path ||
-        stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        !platform_regular_file(path))
         return 1;
     return filter.visit(name, filter.context);
 }

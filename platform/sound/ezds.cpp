@@ -3,6 +3,8 @@
 // game may load and release its add-on sound whether sound is on or not.
 #include "platform/sound/ezds.h"
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -53,6 +55,10 @@ int DSload(const char* path, int slot)
     if (!ready || !slot_valid(slot) || !path)
         return 0;
     DSrelease(slot);
+    // Only a regular file: a pipe of the name an add-on gives would wait for a writer.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
     slots[slot] = Mix_LoadWAV(path);
     return slots[slot] != nullptr;
 }
