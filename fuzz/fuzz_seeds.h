@@ -6,6 +6,6 @@
 #include <string>
 #include <vector>
 
-// The built-in seeds of a target ("xfile", "block", "points", "messages"); none for
-// the others.
+// The built-in seeds of a target ("xfile", "block", "points", "messages", "dump");
+// none for the others.
 std::vector<std::string> fuzz_seeds(const char* target);

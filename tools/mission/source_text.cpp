@@ -139,6 +139,12 @@ std::string text_float_format(float value, double scale)
     return buffer;  // a NaN: its payload is lost
 }
 
+int text_float_exact(float value, double scale)
+{
+    float back;
+    return text_float(text_float_format(value, scale), scale, &back) && same_bits(back, value);
+}
+
 int text_int(const std::string& text, long low, long high, long* out)
 {
     if (text.empty())
