@@ -1,7 +1,9 @@
 // Map sources (.map) as a modder may write them: any text, compiled as the compile
-// command does. A source that compiles gives a block file the tool reads back as it
-// was written and the check judges without crashing; when the game loads that file,
-// it reads the blocks that were compiled, and their dump compiles to the same bytes.
+// command does (and again without the lines it refuses, so that one broken line
+// does not hide the others). A source that compiles gives a block file the tool
+// reads back as it was written and the check judges without crashing; when the game
+// loads that file, it reads the blocks that were compiled, and their dump compiles
+// to the same bytes.
 #include <string>
 
 #include "fuzz/fuzz.h"
@@ -15,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tool_fuzz_begin();
     MapSource compiled;
-    if (!map_source_compile("fuzz.map", std::string((const char*)data, size), &compiled))
+    std::string text((const char*)data, size);
+    if (!tool_fuzz_compile("fuzz.map", &text, [&](const std::string& source) {
+            return map_source_compile("fuzz.map", source, &compiled);
+        }))
         return 0;
     fuzz_require(compiled.file.blocks.size() <= BLOCK_MAX && compiled.block_lines.size() == compiled.file.blocks.size(),
                  "a compiled map has a source line for each of at most 160 blocks");

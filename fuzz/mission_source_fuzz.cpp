@@ -1,8 +1,9 @@
 // Mission sources (.mis) as a modder may write them: any text, compiled as the
-// compile command does and checked against a small fixed map, so that the placement
-// checks run too. A source that compiles gives files the tool reads back as it wrote
-// them and the game reads as the source says (every message line as given); their
-// dump compiles to the same files.
+// compile command does (and again without the lines it refuses, so that one broken
+// line does not hide the others) and checked against a small fixed map, so that the
+// placement checks run too. A source that compiles gives files the tool reads back
+// as it wrote them and the game reads as the source says (every message line as
+// given); their dump compiles to the same files.
 #include <string>
 
 #include "fuzz/fuzz.h"
@@ -37,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     load_yard();
     tool_fuzz_begin();
     MissionSource compiled;
-    if (!mission_source_compile("fuzz.mis", std::string((const char*)data, size), &compiled))
+    std::string text((const char*)data, size);
+    if (!tool_fuzz_compile("fuzz.mis", &text, [&](const std::string& source) {
+            return mission_source_compile("fuzz.mis", source, &compiled);
+        }))
         return 0;
     const MissionFile& file = compiled.file;
     fuzz_require(file.points.size() <= POINT_MAX && compiled.point_lines.size() == file.points.size() &&

@@ -2,7 +2,11 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "fuzz/fuzz.h"
 #include "tools/mission/report.h"
@@ -23,6 +27,64 @@ std::string tool_fuzz_path(const char* name)
     char path[FUZZ_PATH_SIZE];
     fuzz_path(name, path);
     return path;
+}
+
+// The lines that reports of the source name, "NAME:LINE: error: ...", from 1; none
+// when an error names no line.
+static std::vector<int> error_lines(const char* source_name, const std::string& reports)
+{
+    std::vector<int> lines;
+    std::string head = std::string(source_name) + ":";
+    for (size_t at = 0; at < reports.size();) {
+        size_t end = reports.find('\n', at);
+        if (end == std::string::npos)
+            end = reports.size();
+        std::string report = reports.substr(at, end - at);
+        at = end + 1;
+        if (report.find(": error: ") == std::string::npos)
+            continue;
+        long line = report.compare(0, head.size(), head) == 0 ? strtol(report.c_str() + head.size(), nullptr, 10) : 0;
+        if (line <= 0)
+            return {};
+        lines.push_back((int)line);
+    }
+    return lines;
+}
+
+static std::string without_lines(const std::string& text, const std::vector<int>& lines)
+{
+    std::string out;
+    int line = 1;
+    for (size_t at = 0; at <= text.size(); line++) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+            out.append(text, at, end - at);
+        if (end < text.size())
+            out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+int tool_fuzz_compile(const char* source_name, std::string* text, const std::function<int(const std::string&)>& compile)
+{
+    for (int round = 0;; round++) {
+        char* reports = nullptr;
+        size_t reports_size = 0;
+        FILE* quiet = report_stream;
+        report_stream = open_memstream(&reports, &reports_size);
+        fuzz_require(report_stream != nullptr, "the reports can be kept");
+        int ok = compile(*text);
+        fclose(report_stream);
+        report_stream = quiet;
+        std::vector<int> lines = error_lines(source_name, std::string(reports, reports_size));
+        free(reports);
+        if (ok || round == 3 || lines.empty())
+            return ok;
+        *text = without_lines(*text, lines);
+    }
 }
 
 static int same_float(float a, float b)

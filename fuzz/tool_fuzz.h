@@ -4,6 +4,7 @@
 // every not-a-number equals every other: a source writes one without its payload.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/mission/game_files.h"
@@ -13,6 +14,11 @@
 void tool_fuzz_begin(void);
 // The scratch folder's path of a file name.
 std::string tool_fuzz_path(const char* name);
+// Compiles a source (compile returns 1 without errors), and when that fails, again
+// with the lines its errors name emptied, at most three times: a mutation that breaks
+// one line still tries the others. *text is left as last compiled; 1 when it
+// compiled.
+int tool_fuzz_compile(const char* source_name, std::string* text, const std::function<int(const std::string&)>& compile);
 
 // The block world the game loaded, as a block file: the texture names as it keeps
 // them (30 characters, nothing after the end), its blocks and their count.

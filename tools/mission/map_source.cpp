@@ -384,10 +384,16 @@ static std::string texture_source_name(const char* path, int slot, const std::st
         name += isalnum((unsigned char)*c) ? (char)tolower((unsigned char)*c) : '_';
     if (!text_is_name(name))
         name = "t" + std::to_string(slot);
-    int clash = name == "none";
-    for (int other = 0; other < slot; other++)
-        clash |= taken[other] == name;
-    return clash ? name + "_" + std::to_string(slot) : name;
+    // A name an earlier slot has (or none, which names no texture) takes the slot's
+    // number, again if that too is taken: "a_2" may be an earlier file's own name.
+    for (;;) {
+        int clash = name == "none";
+        for (int other = 0; other < slot; other++)
+            clash |= taken[other] == name;
+        if (!clash)
+            return name;
+        name += "_" + std::to_string(slot);
+    }
 }
 
 // The repeat length that gives the stored coordinates of the texture's faces: the
@@ -423,7 +429,8 @@ static double infer_tile(const MapFile& map, int slot)
         for (const Block& block : map.blocks)
             for (int f = 0; f < 6; f++)
                 matches += block.texture[f] == slot && face_uv_matches(block, f, tile);
-        if (tile > 0 && matches > best_matches) {
+        // Only a tile= the compile takes: above 0 as a float.
+        if ((float)tile > 0 && matches > best_matches) {
             best = tile;
             best_matches = matches;
         }

@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -141,8 +142,9 @@ std::string text_float_format(float value, double scale)
 
 int text_float_exact(float value, double scale)
 {
+    // Only a not-a-number can lose bits: seventeen digits give back any other float.
     float back;
-    return text_float(text_float_format(value, scale), scale, &back) && same_bits(back, value);
+    return !isnan(value) || (text_float(text_float_format(value, scale), scale, &back) && same_bits(back, value));
 }
 
 int text_int(const std::string& text, long low, long high, long* out)
