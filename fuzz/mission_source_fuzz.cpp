@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tool_fuzz_write_mission("mission", file);
     std::string path = tool_fuzz_path("mission.pd1");
     CheckSource place = {"fuzz.mis", &compiled.point_lines};
-    fuzz_require(check_mission(path.c_str(), &place, 1, MK_ADDON), "the game loads a compiled mission");
+    // Each kind of mission by turns, for the checks of the extra article.
+    const MissionKind kinds[] = {MK_STANDARD, MK_ADDON, MK_ADDON_WITH_OBJECT};
+    fuzz_require(check_mission(path.c_str(), &place, 1, kinds[size % 3]), "the game loads a compiled mission");
     if (file.has_briefing)
         check_briefing_text("fuzz.mis", file);
     for (int line = 0; line < MESSAGE_LINE_COUNT; line++)
