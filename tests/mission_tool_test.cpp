@@ -395,6 +395,21 @@ TEST_F(MissionTool, DumpsWarnOfWhatASourceCannotHold)
     }
 }
 
+TEST_F(MissionTool, ABriefingsSkyIsTheFirstCharacterOfItsLineAsTheGameReadsIt)
+{
+    const struct {
+        const char* line;
+        int sky;
+    } cases[] = {{"3", 3}, {"12", 1}, {"7 night", 7}, {"x", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        fixture_write(data + "test/test.txt", std::string("plan\r\n!\r\n") + c.line + "\r\nText.\r\n");
+        MissionFile briefing = {};
+        ASSERT_TRUE(briefing_file_read((data + "test/test.txt").c_str(), &briefing));
+        EXPECT_EQ(briefing.sky, c.sky) << c.line;
+        EXPECT_EQ(briefing.text, std::vector<std::string>{"Text."});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Shapes and texture coordinates
 

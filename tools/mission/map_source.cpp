@@ -420,7 +420,10 @@ static double infer_tile(const MapFile& map, int slot)
         for (int digits = 1; digits <= 6; digits++) {
             char text[40];
             snprintf(text, sizeof text, "%.*g", digits, estimate);
-            candidates.push_back(strtod(text, nullptr));
+            double candidate = strtod(text, nullptr);
+            // Each tried once: a tile's estimates mostly round to the same few.
+            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                candidates.push_back(candidate);
         }
     double best = MAP_TILE_DEFAULT;
     int best_matches = -1;
