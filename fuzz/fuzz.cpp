@@ -94,6 +94,16 @@ void fuzz_check_mesh(int ok, const XMesh& mesh)
     (void)last;
 }
 
+size_t fuzz_point_file_size(const uint8_t* data, size_t size, int record_max)
+{
+    if (size < 2)
+        return size;
+    int count = (int16_t)(data[0] | data[1] << 8);
+    count = count < 0 ? 0 : count > record_max ? record_max : count;
+    size_t wanted = 2 + (size_t)count * FUZZ_POINT_RECORD_SIZE;
+    return wanted < size ? wanted : size;
+}
+
 void fuzz_check_messages(void)
 {
     fuzz_require(message_index == -1, "no message is on screen after a load");

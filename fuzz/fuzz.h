@@ -25,6 +25,10 @@ void fuzz_decoder(int (*decode)(const uint8_t* data, size_t size, Image* image),
 // A model reader's result: on success every index names a vertex and the subsets
 // cover the triangles in order; on failure the mesh is emptied.
 void fuzz_check_mesh(int ok, const XMesh& mesh);
+enum { FUZZ_POINT_RECORD_SIZE = 20 };  // bytes of a point file record
+// The length of the point file at the start of an input: as long as its count says
+// (at most record_max records), all of the input when that is shorter.
+size_t fuzz_point_file_size(const uint8_t* data, size_t size, int record_max);
 // The message lines after a load: each ends within its slot and holds no line feed,
 // and no line is on screen.
 void fuzz_check_messages(void);

@@ -202,6 +202,17 @@ static std::vector<std::string> addon_seeds(void)
     return seeds;
 }
 
+// Block files, and missions with their messages and a briefing after a zero byte.
+static std::vector<std::string> dump_seeds(void)
+{
+    std::vector<std::string> seeds = block_seeds();
+    for (const std::string& mission : point_seeds()) {
+        seeds.push_back(mission);
+        seeds.push_back(mission + '\0' + "plan\r\ntarget\r\n3\r\nGo in.\r\n\r\n\"Quoted\" # kept\r\n");
+    }
+    return seeds;
+}
+
 // A text mesh of the given vertices (all at the origin) and fans, each fan a polygon
 // of that many triangles over vertices 0, 1 and 2, then whatever else the mesh holds.
 static std::string model_mesh(int vertex_count, const std::vector<int>& fans, const std::string& rest)
@@ -253,5 +264,7 @@ std::vector<std::string> fuzz_seeds(const char* target)
         return mission_seeds();
     if (strcmp(target, "addon") == 0)
         return addon_seeds();
+    if (strcmp(target, "dump") == 0)
+        return dump_seeds();
     return {};
 }

@@ -8,6 +8,6 @@
 #include <vector>
 
 // The built-in seeds of a target ("xfile", "block", "points", "messages", "mission",
-// "addon"); none for the others. The add-on seeds are made of the example add-ons and
-// the briefings of the game's playable folder.
+// "addon", "dump"); none for the others. The add-on seeds are made of the example
+// add-ons and the briefings of the game's playable folder.
 std::vector<std::string> fuzz_seeds(const char* target);

@@ -5,21 +5,9 @@
 #include "fuzz/fuzz.h"
 #include "world/point.h"
 
-enum { POINT_RECORD_SIZE = 20 };
-
-static size_t point_file_size(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return size;
-    int count = (int16_t)(data[0] | data[1] << 8);
-    count = count < 0 ? 0 : count > POINT_MAX ? POINT_MAX : count;
-    size_t wanted = 2 + (size_t)count * POINT_RECORD_SIZE;
-    return wanted < size ? wanted : size;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    size_t points_size = point_file_size(data, size);
+    size_t points_size = fuzz_point_file_size(data, size, POINT_MAX);
     fuzz_write("mission.pd1", data, points_size);
     if (points_size < size)
         fuzz_write("mission.msg", data + points_size, size - points_size);
@@ -28,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!load_points(fuzz_folder(), "mission.pd1"))
         return 0;
     fuzz_require(point_count >= 0 && point_count <= POINT_MAX, "the point count is within the table");
-    fuzz_require((size_t)point_count <= (points_size < 2 ? 0 : (points_size - 2) / POINT_RECORD_SIZE),
+    fuzz_require((size_t)point_count <= (points_size < 2 ? 0 : (points_size - 2) / FUZZ_POINT_RECORD_SIZE),
                  "only the records the file holds are loaded");
     static const int head_labels[EVENT_CHAIN_COUNT] = {POINT_LABEL_CHAIN_0, POINT_LABEL_CHAIN_1,
                                                        POINT_LABEL_CHAIN_2};

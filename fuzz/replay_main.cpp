@@ -159,6 +159,9 @@ static uint64_t input_hash(const std::string& input)
 
 static int field_applies(const HeaderField& field, const std::string& input)
 {
+    // The dump reads every input as a map and as a mission.
+    if (strcmp(target, "dump") == 0)
+        return strcmp(field.format, "block") == 0 || strcmp(field.format, "points") == 0;
     if (strcmp(target, "image") != 0)
         return strcmp(target, field.format) == 0;
     // The detecting loader: the fields of the kind the content names.
@@ -198,8 +201,8 @@ static void lie_in_header(const std::string& input, const std::string& name)
     }
 }
 
-// Models keep their counts and indices as whole numbers in the text: some of them,
-// from the start and spread over the file, are made to lie.
+// Text files keep their counts, indices and places as numbers in the text: some of
+// them, from the start and spread over the file, are made to lie.
 static void lie_in_text(const std::string& input, const std::string& name)
 {
     std::vector<size_t> starts, lengths;
@@ -275,7 +278,8 @@ static void mutate(const std::string& input, const std::string& name)
         mutated.erase(at, i == 0 ? 17 : 1);
         run(mutated, name, "bytes removed at", (long)at);
     }
-    if (strcmp(target, "xfile") == 0)
+    // Models and the mission tool's sources keep their numbers as text.
+    if (strcmp(target, "xfile") == 0 || strcmp(target, "map_source") == 0 || strcmp(target, "mission_source") == 0)
         lie_in_text(input, name);
     else
         lie_in_header(input, name);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,99 @@ TEST_F(MissionTool, AnOrdinaryMissionDumpsWithoutLabels)
     EXPECT_NE(text.find("branch guard4 120"), std::string::npos) << text;  // 120 is no point's label
 }
 
+float nan_with_payload(void)
+{
+    const uint32_t bits = 0x7fc01234;
+    float value;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST_F(MissionTool, DumpsWarnOfWhatASourceCannotHold)
+{
+    // A file the dump holds whole, spoilt one way a case: the warning names the loss,
+    // and a source that still compiles holds what the game reads.
+    MapSource map;
+    ASSERT_TRUE(map_source_compile("test.map", yard_map, &map));
+    const struct {
+        const char* warning;
+        void (*spoil)(MapFile*);
+    } map_losses[] = {
+        {"texture 9: the bytes after its first 0 characters are not kept",
+         [](MapFile* file) { file->texture_names[9][4] = 'x'; }},
+        {"texture 1: the bytes after its first 30 characters are not kept",
+         [](MapFile* file) { memset(file->texture_names[1], 'a', BLOCK_TEXTURE_NAME_SIZE); }},
+        {"holds 161 blocks; the game reads the first 160, and so does the dump",
+         [](MapFile* file) { file->blocks.resize(BLOCK_MAX + 1, file->blocks[0]); }},
+        {"block 1: a not-a-number keeps no payload in a source",
+         [](MapFile* file) { file->blocks[1].v[7] = nan_with_payload(); }},
+    };
+    for (const auto& loss : map_losses) {
+        SCOPED_TRACE(loss.warning);
+        MapFile file = map.file;
+        loss.spoil(&file);
+        file.stored_count = (int)file.blocks.size();
+        clear_reports();
+        std::string text = map_source_dump(file, "hand.bd1");
+        EXPECT_NE(reports().find(std::string("hand.bd1: warning: ") + loss.warning), std::string::npos) << reports();
+        MapSource again;
+        EXPECT_TRUE(map_source_compile("dumped.map", text, &again)) << reports();
+        EXPECT_EQ(again.file.blocks.size(), std::min(file.blocks.size(), (size_t)BLOCK_MAX));
+    }
+
+    MissionSource mission;
+    ASSERT_TRUE(mission_source_compile("test.mis", "briefing plan\ntext \"Go.\"\n" + yard_mission(""), &mission));
+    const struct {
+        const char* warning;
+        int compiles;
+        void (*spoil)(MissionFile*);
+    } mission_losses[] = {
+        {"holds 201 points; the game reads the first 200, and so does the dump", 1,
+         [](MissionFile* file) { file->points.resize(POINT_MAX + 1, file->points[0]); }},
+        {"point 2: a not-a-number keeps no payload in a source", 1,
+         [](MissionFile* file) { file->points[2].angle = nan_with_payload(); }},
+        {"message line 0 cannot stand in a source: the message has 72 characters", 0,
+         [](MissionFile* file) { file->messages[0] = std::string(MESSAGE_LINE_LENGTH, 'x'); }},
+        {"message line 0 cannot stand in a source: a message is one line", 0,
+         [](MissionFile* file) { file->messages[0] = "a\rb"; }},
+        {"briefing picture \"\" cannot stand in a source: the first picture is needed", 0,
+         [](MissionFile* file) { file->picture_1.clear(); }},
+        {"briefing text line 1 cannot stand in a source: the text holds a zero byte", 0,
+         [](MissionFile* file) { file->text[0] = std::string("a\0b", 3); }},
+        {"its briefing text has 802 characters with its line ends; a source holds 799", 0,
+         [](MissionFile* file) { file->text.assign(2, std::string(399, 'x')); }},
+    };
+    for (const auto& loss : mission_losses) {
+        SCOPED_TRACE(loss.warning);
+        MissionFile file = mission.file;
+        loss.spoil(&file);
+        file.stored_count = (int)file.points.size();
+        clear_reports();
+        std::string text = mission_source_dump(file, "hand.pd1");
+        EXPECT_NE(reports().find(std::string("hand.pd1: warning: ") + loss.warning), std::string::npos) << reports();
+        MissionSource again;
+        EXPECT_EQ(mission_source_compile("dumped.mis", text, &again), loss.compiles) << reports();
+        if (loss.compiles) {
+            EXPECT_EQ(again.file.points.size(), std::min(file.points.size(), (size_t)POINT_MAX));
+        }
+    }
+}
+
+TEST_F(MissionTool, ABriefingsSkyIsTheFirstCharacterOfItsLineAsTheGameReadsIt)
+{
+    const struct {
+        const char* line;
+        int sky;
+    } cases[] = {{"3", 3}, {"12", 1}, {"7 night", 7}, {"x", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        fixture_write(data + "test/test.txt", std::string("plan\r\n!\r\n") + c.line + "\r\nText.\r\n");
+        MissionFile briefing = {};
+        ASSERT_TRUE(briefing_file_read((data + "test/test.txt").c_str(), &briefing));
+        EXPECT_EQ(briefing.sky, c.sky) << c.line;
+        EXPECT_EQ(briefing.text, std::vector<std::string>{"Text."});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Shapes and texture coordinates
 
@@ -405,6 +499,7 @@ TEST_F(MissionTool, MapSourceErrorsNameTheFileAndLine)
         {"box 0 0 0 1 1 1 none\nuv top 0 0\n", "test.map:2: error: uv wants a face and four corners"},
         {"cube 0 0 0 1 1 1\n", "test.map:1: error: 'cube' is not a map line"},
         {"box 0 0 0 1 1 1 \"none\n", "test.map:1: error: a quote is not closed"},
+        {"texture a \"x\\x00.bmp\"\n", "test.map:1: error: texture file \"x\\x00.bmp\" holds a zero byte, where the game's"},
     };
     for (const SourceError& c : cases) {
         MapSource map;
@@ -435,6 +530,9 @@ TEST_F(MissionTool, MissionSourceErrorsNameTheFileAndLine)
         {"sky 3\n", "test.mis: error: has sky or text lines but no briefing line"},
         {"none: type robot\n", "test.mis:1: error: 'none' cannot name a point"},
         {"path at 0 0 0 action=follow\n", "test.mis:1: error: a path point that follows is written follow LEADER"},
+        {"message \"a\\x00b\"\n", "test.mis:1: error: the message holds a zero byte, where the game ends the line"},
+        {"briefing plan \"!none\"\n", "test.mis:1: error: \"!none\" cannot name a briefing picture: a line starting with !"},
+        {"briefing plan\ntext \"a\\x0ab\"\n", "test.mis:2: error: a text line is one line"},
     };
     for (const SourceError& c : cases) {
         MissionSource mission;

@@ -194,7 +194,8 @@ int briefing_file_read(const char* path, MissionFile* mission)
     if (mission->picture_2.compare(0, 1, "!") == 0)
         mission->picture_2.clear();
     briefing_head_line(bytes, &at, &sky);
-    mission->sky = sky.size() == 1 && sky[0] >= '0' && sky[0] <= '9' ? sky[0] - '0' : 0;
+    // The game reads the line's first character as the sky and skips the rest.
+    mission->sky = !sky.empty() && sky[0] >= '0' && sky[0] <= '9' ? sky[0] - '0' : 0;
     mission->text.clear();
     std::string line;
     while (briefing_head_line(bytes, &at, &line))

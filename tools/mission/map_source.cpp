@@ -184,6 +184,9 @@ static void texture_line(const std::string& where, const std::vector<Token>& tok
     if (path.empty() || path.size() >= BLOCK_TEXTURE_NAME_SIZE)
         report_error(where.c_str(), "texture file '%s' has %d characters; the game keeps 1 to %d",
                      path.c_str(), (int)path.size(), BLOCK_TEXTURE_NAME_SIZE - 1);
+    else if (path.find('\0') != std::string::npos)
+        report_error(where.c_str(), "texture file %s holds a zero byte, where the game's name ends",
+                     text_quoted(path).c_str());
     else
         memcpy(file->texture_names[slot], path.c_str(), path.size());
     textures->names[slot] = name;
@@ -381,10 +384,16 @@ static std::string texture_source_name(const char* path, int slot, const std::st
         name += isalnum((unsigned char)*c) ? (char)tolower((unsigned char)*c) : '_';
     if (!text_is_name(name))
         name = "t" + std::to_string(slot);
-    int clash = name == "none";
-    for (int other = 0; other < slot; other++)
-        clash |= taken[other] == name;
-    return clash ? name + "_" + std::to_string(slot) : name;
+    // A name an earlier slot has (or none, which names no texture) takes the slot's
+    // number, again if that too is taken: "a_2" may be an earlier file's own name.
+    for (;;) {
+        int clash = name == "none";
+        for (int other = 0; other < slot; other++)
+            clash |= taken[other] == name;
+        if (!clash)
+            return name;
+        name += "_" + std::to_string(slot);
+    }
 }
 
 // The repeat length that gives the stored coordinates of the texture's faces: the
@@ -411,7 +420,10 @@ static double infer_tile(const MapFile& map, int slot)
         for (int digits = 1; digits <= 6; digits++) {
             char text[40];
             snprintf(text, sizeof text, "%.*g", digits, estimate);
-            candidates.push_back(strtod(text, nullptr));
+            double candidate = strtod(text, nullptr);
+            // Each tried once: a tile's estimates mostly round to the same few.
+            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                candidates.push_back(candidate);
         }
     double best = MAP_TILE_DEFAULT;
     int best_matches = -1;
@@ -420,7 +432,8 @@ static double infer_tile(const MapFile& map, int slot)
         for (const Block& block : map.blocks)
             for (int f = 0; f < 6; f++)
                 matches += block.texture[f] == slot && face_uv_matches(block, f, tile);
-        if (tile > 0 && matches > best_matches) {
+        // Only a tile= the compile takes: above 0 as a float.
+        if ((float)tile > 0 && matches > best_matches) {
             best = tile;
             best_matches = matches;
         }
@@ -516,40 +529,66 @@ static std::string textures_text(const MapTextures& textures, const Block& block
     return text;
 }
 
-std::string map_source_dump(const MapFile& map, const char* file_name)
+// A not-a-number among the block's corners or texture coordinates whose payload a
+// source does not hold.
+static int block_loses_payload(const Block& block)
+{
+    for (int k = 0; k < 8; k++)
+        if (!text_float_exact(block.x[k], UNIT_SCALE) || !text_float_exact(block.y[k], UNIT_SCALE) ||
+            !text_float_exact(block.z[k], UNIT_SCALE))
+            return 1;
+    for (int entry = 0; entry < 24; entry++)
+        if (!text_float_exact(block.u[entry], 1) || !text_float_exact(block.v[entry], 1))
+            return 1;
+    return 0;
+}
+
+std::string map_source_dump(const MapFile& file, const char* file_name)
 {
     std::string out = std::string("# Map dumped from ") + file_name + " by torvane-mission.\n";
+    if (file.stored_count != (int)file.blocks.size())
+        report_warning(file_name, "its count says %d blocks and it holds %d", file.stored_count,
+                       (int)file.blocks.size());
+    if (file.trailing_bytes > 0)
+        report_warning(file_name, "the %d bytes after the blocks are not kept", file.trailing_bytes);
+    // The game reads the first 160 blocks, and a source holds no more.
+    MapFile map = file;
+    if (map.blocks.size() > BLOCK_MAX) {
+        report_warning(file_name, "holds %d blocks; the game reads the first %d, and so does the dump",
+                       (int)map.blocks.size(), BLOCK_MAX);
+        map.blocks.resize(BLOCK_MAX);
+    }
+    for (size_t b = 0; b < map.blocks.size(); b++)
+        if (block_loses_payload(map.blocks[b]))
+            report_warning(file_name, "block %d: a not-a-number keeps no payload in a source", (int)b);
     MapTextures textures = {};
-    for (int slot = 0; slot < BLOCK_TEXTURE_COUNT; slot++)
-        if (map.texture_names[slot][0])
-            textures.count = slot + 1;
-    for (int slot = 0; slot < textures.count; slot++) {
+    std::string paths[BLOCK_TEXTURE_COUNT];
+    for (int slot = 0; slot < BLOCK_TEXTURE_COUNT; slot++) {
+        // The game keeps 30 characters and nothing after the first zero byte.
         const char* field = map.texture_names[slot];
-        char path[BLOCK_TEXTURE_NAME_SIZE];
-        memcpy(path, field, sizeof path);
-        path[BLOCK_TEXTURE_NAME_SIZE - 1] = 0;  // the game keeps 30 characters
-        size_t length = strlen(path);
-        for (size_t i = length + 1; i < BLOCK_TEXTURE_NAME_SIZE; i++)
+        paths[slot].assign(field, strnlen(field, BLOCK_TEXTURE_NAME_SIZE - 1));
+        if (!paths[slot].empty())
+            textures.count = slot + 1;
+        for (size_t i = paths[slot].size(); i < BLOCK_TEXTURE_NAME_SIZE; i++)
             if (field[i]) {
-                report_warning(file_name, "texture %d: the bytes after its name are not kept", slot);
+                report_warning(file_name, "texture %d: the bytes after its first %d characters are not kept", slot,
+                               (int)paths[slot].size());
                 break;
             }
-        if (!path[0]) {
+    }
+    for (int slot = 0; slot < textures.count; slot++) {
+        const std::string& path = paths[slot];
+        if (path.empty()) {
             out += "texture -\n";
             continue;
         }
-        textures.names[slot] = texture_source_name(path, slot, textures.names);
+        textures.names[slot] = texture_source_name(path.c_str(), slot, textures.names);
         textures.tiles[slot] = infer_tile(map, slot);
         out += "texture " + textures.names[slot] + " " + text_word(path);
         if (textures.tiles[slot] != MAP_TILE_DEFAULT)
             out += " tile=" + tile_text(textures.tiles[slot]);
         out += "\n";
     }
-    if (map.stored_count != (int)map.blocks.size())
-        report_warning(file_name, "its count says %d blocks and it holds %d", map.stored_count,
-                       (int)map.blocks.size());
-    if (map.trailing_bytes > 0)
-        report_warning(file_name, "the %d bytes after the blocks are not kept", map.trailing_bytes);
     out += "\n";
     for (const Block& block : map.blocks) {
         int wedge_low_face;

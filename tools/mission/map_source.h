@@ -34,8 +34,9 @@ struct MapSource {
 // were no errors.
 int map_source_compile(const char* source_name, const std::string& text, MapSource* out);
 // The source text of a block file, which compiles back to the same bytes; what a
-// source cannot hold (bytes after a texture name, data after the blocks) is
-// reported as a warning under the file's name.
+// source cannot hold (bytes after a texture name, data after the blocks, blocks past
+// the 160 the game reads, the payload of a not-a-number) is reported as a warning
+// under the file's name, and the source then holds what the game reads.
 std::string map_source_dump(const MapFile& map, const char* file_name);
 
 // The corners of the shapes from bounds in file units, given in any order; faces

@@ -156,6 +156,55 @@ static int assign_labels(std::vector<int>* labels)
     return 1;
 }
 
+// What a source cannot hold of the message and briefing files: why not, or empty.
+// The game's message slot holds 71 characters and the line end (a full slot reads
+// its line end as an empty next line); every name and line it reads ends at a zero
+// byte; a second picture line starting with ! is no picture.
+static std::string message_problem(const std::string& line)
+{
+    if (line.size() >= MESSAGE_LINE_LENGTH)
+        return "the message has " + std::to_string(line.size()) + " characters; a line shows at most " +
+               std::to_string(MESSAGE_LINE_LENGTH - 1);
+    if (line.find_first_of("\r\n") != std::string::npos)
+        return "a message is one line";
+    if (line.find('\0') != std::string::npos)
+        return "the message holds a zero byte, where the game ends the line";
+    return "";
+}
+
+static std::string briefing_picture_problem(const std::string& picture, int first)
+{
+    if (picture.empty())
+        return first ? "the first picture is needed" : "";
+    if (picture.size() > BRIEFING_LINE_MAX)
+        return "the game reads " + std::to_string(BRIEFING_LINE_MAX) + " characters of its line";
+    if (picture.find_first_of("\r\n") != std::string::npos)
+        return "a picture's name is one line";
+    if (picture.find('\0') != std::string::npos)
+        return "it holds a zero byte, where the game's name ends";
+    if (picture[0] == '!')
+        return "a line starting with ! names no picture";
+    return "";
+}
+
+static std::string briefing_line_problem(const std::string& line)
+{
+    if (line.find('\n') != std::string::npos)
+        return "a text line is one line";
+    if (line.find('\0') != std::string::npos)
+        return "the text holds a zero byte, where the game's text ends";
+    return "";
+}
+
+// The briefing text's characters with its line ends, as the file holds them.
+static size_t briefing_text_length(const MissionFile& file)
+{
+    size_t length = 0;
+    for (const std::string& line : file.text)
+        length += line.size() + 2;
+    return length;
+}
+
 // ---------------------------------------------------------------------------
 // Compiling
 
@@ -469,13 +518,9 @@ static int mission_line(const std::string& where, const std::vector<Token>& toke
         }
         std::string name = tokens.size() == 3 ? tokens[1].text : "";
         const std::string& line = tokens.back().text;
-        // The game's slot fills before the line end, which then reads as an empty next
-        // line: a full-length line would shift every message after it.
-        if (line.size() >= MESSAGE_LINE_LENGTH)
-            report_error(where.c_str(), "the message has %d characters; a line shows at most %d",
-                         (int)line.size(), MESSAGE_LINE_LENGTH - 1);
-        if (line.find_first_of("\r\n") != std::string::npos)
-            report_error(where.c_str(), "a message is one line");
+        std::string problem = message_problem(line);
+        if (!problem.empty())
+            report_error(where.c_str(), "%s", problem.c_str());
         for (const std::string& other : *message_names)
             if (!name.empty() && other == name)
                 report_error(where.c_str(), "message '%s' is declared twice", name.c_str());
@@ -490,10 +535,12 @@ static int mission_line(const std::string& where, const std::vector<Token>& toke
         file.has_briefing = 1;
         file.picture_1 = tokens[1].text;
         file.picture_2 = tokens.size() == 3 ? tokens[2].text : "";
-        for (const std::string* picture : {&file.picture_1, &file.picture_2})
-            if (picture->size() > BRIEFING_LINE_MAX || picture->find_first_of("\r\n") != std::string::npos ||
-                (picture == &file.picture_1 && (picture->empty() || (*picture)[0] == '!')))
-                report_error(where.c_str(), "'%s' cannot name a briefing picture", picture->c_str());
+        for (const std::string* picture : {&file.picture_1, &file.picture_2}) {
+            std::string problem = briefing_picture_problem(*picture, picture == &file.picture_1);
+            if (!problem.empty())
+                report_error(where.c_str(), "%s cannot name a briefing picture: %s", text_quoted(*picture).c_str(),
+                             problem.c_str());
+        }
     } else if (keyword == "sky") {
         long sky;
         if (tokens.size() != 2 || !text_int(tokens[1].text, 0, 9, &sky))
@@ -501,8 +548,11 @@ static int mission_line(const std::string& where, const std::vector<Token>& toke
         else
             file.sky = (int)sky;
     } else if (keyword == "text") {
+        std::string problem = tokens.size() == 2 ? briefing_line_problem(tokens[1].text) : "";
         if (tokens.size() > 2)
             report_error(where.c_str(), "text wants one line of briefing text in quotes");
+        else if (!problem.empty())
+            report_error(where.c_str(), "%s", problem.c_str());
         else
             file.text.push_back(tokens.size() == 2 ? tokens[1].text : "");
     } else {
@@ -647,9 +697,7 @@ int mission_source_compile(const char* source_name, const std::string& text, Mis
     if (out->file.messages.size() > MESSAGE_LINE_COUNT)
         report_error(source_name, "has %d messages; the game reads %d", (int)out->file.messages.size(),
                      MESSAGE_LINE_COUNT);
-    size_t text_length = 0;
-    for (const std::string& line : out->file.text)
-        text_length += line.size() + 2;
+    size_t text_length = briefing_text_length(out->file);
     if (text_length > BRIEFING_TEXT_MAX)
         report_error(source_name, "its briefing text has %d characters with its line ends; the game keeps %d",
                      (int)text_length, BRIEFING_TEXT_MAX);
@@ -834,15 +882,58 @@ static int point_sort(const PointFileRecord& point)
     return point.kind >= PT_SUCCESS && point.kind <= PT_SIDE_CHANGE ? 4 : 5;
 }
 
-std::string mission_source_dump(const MissionFile& mission, const char* file_name)
+// Warnings for what the dump of a mission cannot hold in its source, which then
+// does not compile or compiles to other files.
+static void dump_losses(const MissionFile& mission, const char* file_name)
 {
+    if (mission.stored_count != (int)mission.points.size())
+        report_warning(file_name, "its count says %d points and it holds %d", mission.stored_count,
+                       (int)mission.points.size());
+    if (mission.trailing_bytes > 0)
+        report_warning(file_name, "the %d bytes after the points are not kept", mission.trailing_bytes);
+    for (size_t i = 0; i < mission.points.size() && i < POINT_MAX; i++) {
+        const PointFileRecord& point = mission.points[i];
+        if (!text_float_exact(point.x, UNIT_SCALE) || !text_float_exact(point.y, UNIT_SCALE) ||
+            !text_float_exact(point.z, UNIT_SCALE) || !text_float_exact(point.angle, DEGREE_SCALE))
+            report_warning(file_name, "point %d: a not-a-number keeps no payload in a source", (int)i);
+    }
+    for (size_t m = 0; m < mission.messages.size(); m++) {
+        std::string problem = message_problem(mission.messages[m]);
+        if (!problem.empty())
+            report_warning(file_name, "message line %d cannot stand in a source: %s", (int)m, problem.c_str());
+    }
+    if (!mission.has_briefing)
+        return;
+    for (const std::string* picture : {&mission.picture_1, &mission.picture_2}) {
+        std::string problem = briefing_picture_problem(*picture, picture == &mission.picture_1);
+        if (!problem.empty())
+            report_warning(file_name, "briefing picture %s cannot stand in a source: %s",
+                           text_quoted(*picture).c_str(), problem.c_str());
+    }
+    for (size_t line = 0; line < mission.text.size(); line++) {
+        std::string problem = briefing_line_problem(mission.text[line]);
+        if (!problem.empty())
+            report_warning(file_name, "briefing text line %d cannot stand in a source: %s", (int)line + 1,
+                           problem.c_str());
+    }
+    if (briefing_text_length(mission) > BRIEFING_TEXT_MAX)
+        report_warning(file_name, "its briefing text has %d characters with its line ends; a source holds %d",
+                       (int)briefing_text_length(mission), BRIEFING_TEXT_MAX);
+}
+
+std::string mission_source_dump(const MissionFile& file, const char* file_name)
+{
+    dump_losses(file, file_name);
+    // The game reads the first 200 points, and a source holds no more.
+    MissionFile mission = file;
+    if (mission.points.size() > POINT_MAX) {
+        report_warning(file_name, "holds %d points; the game reads the first %d, and so does the dump",
+                       (int)mission.points.size(), POINT_MAX);
+        mission.points.resize(POINT_MAX);
+    }
     const std::vector<PointFileRecord>& points = mission.points;
     size_t n = points.size();
     MissionDump dump = {&mission, std::vector<std::string>(n), std::vector<int>(n), std::vector<int>(n)};
-    if (mission.stored_count != (int)n)
-        report_warning(file_name, "its count says %d points and it holds %d", mission.stored_count, (int)n);
-    if (mission.trailing_bytes > 0)
-        report_warning(file_name, "the %d bytes after the points are not kept", mission.trailing_bytes);
 
     // The first pass finds the points that printed references lead to.
     for (size_t i = 0; i < n; i++)

@@ -50,8 +50,10 @@ struct MissionSource {
 // Compiles a source's text; reports name the source file and line. 1 when there
 // were no errors.
 int mission_source_compile(const char* source_name, const std::string& text, MissionSource* out);
-// The source text of a mission, which compiles back to the same point file bytes;
-// what a source cannot hold is reported as a warning under the file's name.
+// The source text of a mission, which compiles back to the same point file bytes,
+// message lines and briefing; what a source cannot hold (data after the points,
+// points past the 200 the game reads, the payload of a not-a-number, message lines
+// and briefings a compile refuses) is reported as a warning under the file's name.
 std::string mission_source_dump(const MissionFile& mission, const char* file_name);
 
 // The keyword of a point in sources ("person", "walk", "wait_dead").

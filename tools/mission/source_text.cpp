@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -126,7 +127,13 @@ std::string text_float_format(float value, double scale)
     double shown = (double)value / scale;
     char buffer[512];
     float back;
-    for (int decimals = 0; decimals <= 9; decimals++) {
+    // Shortcuts to the text the tries below end with: any not-a-number prints as one
+    // (its payload is lost), and below 4e-10 every try with decimals prints a zero.
+    if (isnan(value)) {
+        snprintf(buffer, sizeof buffer, "%.17g", shown);
+        return buffer;
+    }
+    for (int decimals = fabs(shown) < 4e-10 && shown != 0 ? 10 : 0; decimals <= 9; decimals++) {
         snprintf(buffer, sizeof buffer, "%.*f", decimals, shown);
         if (text_float(buffer, scale, &back) && same_bits(back, value))
             return buffer;
@@ -136,7 +143,14 @@ std::string text_float_format(float value, double scale)
         if (text_float(buffer, scale, &back) && same_bits(back, value))
             return buffer;
     }
-    return buffer;  // a NaN: its payload is lost
+    return buffer;  // not reached: seventeen digits give back any float
+}
+
+int text_float_exact(float value, double scale)
+{
+    // Only a not-a-number can lose bits: seventeen digits give back any other float.
+    float back;
+    return !isnan(value) || (text_float(text_float_format(value, scale), scale, &back) && same_bits(back, value));
 }
 
 int text_int(const std::string& text, long low, long high, long* out)

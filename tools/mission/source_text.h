@@ -29,8 +29,12 @@ int text_is_name(const std::string& text);
 // A decimal number (the whole text) times the scale, rounded to a float; 0 when the
 // text is not a number.
 int text_float(const std::string& text, double scale, float* out);
-// The shortest decimal text that text_float reads back into exactly these bits.
+// The shortest decimal text that text_float reads back into exactly these bits; for
+// a not-a-number, one that reads back as one, without its payload.
 std::string text_float_format(float value, double scale);
+// Whether text_float_format gives text that reads back into exactly these bits: not
+// for a not-a-number with a payload.
+int text_float_exact(float value, double scale);
 // A whole decimal number within low..high; 0 when it is not one.
 int text_int(const std::string& text, long low, long high, long* out);
 
