@@ -29,6 +29,7 @@
 #include "shell/random.h"
 #include "shell/shell.h"
 #include "tests/support/block_fixture.h"
+#include "tests/support/world_reset.h"
 #include "world/block.h"
 #include "world/point.h"
 
@@ -228,19 +229,7 @@ void fuzz_start_game(void)
     headless_reset();
     headless_gfx_errors = 0;
     // Every world table empty and no map, as before the first mission.
-    block_release();
-    human_clear();
-    bullet_clear();
-    grenade_clear();
-    item_clear();
-    article_clear();
-    effect_clear();
-    wall_mark_clear();
-    noise_clear();
-    point_count = 0;
-    for (int& cursor : event_cursor)
-        cursor = -1;
-    message_index = -1;
+    world_clear();
     memset(keys, 0, sizeof keys);
     memset(prev_keys, 0, sizeof prev_keys);
     // The settings file's first 18 bytes bind the movement and weapon keys: to the
@@ -255,7 +244,6 @@ void fuzz_start_game(void)
     random_seed(1);
     // What lasts from one mission to the next in the game, so that each input plays
     // the same way whatever came before it.
-    memset(slide_timer, 0, sizeof slide_timer);
     memset(block_face_cache, 0, sizeof block_face_cache);
     ArticleKind& addon_kind = article_kinds[ARTICLE_KIND_ADDON];
     addon_kind.size = addon_kind.hp = addon_kind.fly_up = 0;
@@ -266,21 +254,10 @@ void fuzz_start_game(void)
     last_frame_time = 0;
     time_carry = 0;
     fps_frames = fps = fps_stamp = 0;
-    first_person_view = 1;
-    last_view_flag = 1;
-    orbit_yaw = orbit_pitch = 0;
-    show_own_arms = 0;
-    hud_mode = 0;
-    zoom_on = 0;
-    sky_number = 0;
-    night_tint = 0;
+    view_reset();
     extra_probes = 0;
-    second_image = 0;
-    briefing_text[0] = 0;
-    mission_title[0] = 0;
     menu_fade = 256;
     play_fade = 256;
-    caption_clear();
 }
 
 void fuzz_write_yard(const char* name)

@@ -24,7 +24,6 @@
 #include "world/point.h"
 
 enum {
-    POINT_RECORD_SIZE = 20,
     MISSION_FRAMES = 240,   // seven seconds of play
     STEP_KEY_BITS = 5,
     MOUSE_STEP_PIXELS = 36  // a frame's mouse movement per step of its speed
@@ -33,16 +32,6 @@ enum {
 static const char* const map_name = "map.bd1";
 static const char* const point_name = "mission.pd1";
 static const char* const message_name = "mission.msg";
-
-static size_t point_file_size(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return size;
-    int count = (int16_t)(data[0] | data[1] << 8);
-    count = count < 0 ? 0 : count > POINT_MAX ? POINT_MAX : count;
-    size_t wanted = 2 + (size_t)count * POINT_RECORD_SIZE;
-    return wanted < size ? wanted : size;
-}
 
 // The keys a step names: the settings' movement and weapon keys (the letters A to R,
 // fuzz_start_game), then the view keys, the restart and the debug keys with what
@@ -103,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz_write_yard(map_name);
         map_written = 1;
     }
-    size_t points_size = point_file_size(data, size);
+    size_t points_size = fuzz_point_file_size(data, size, POINT_MAX);
     const uint8_t* messages = points_size < size ? data + points_size : nullptr;
     size_t message_size = size - points_size;
     const uint8_t* end = messages ? (const uint8_t*)memchr(messages, 0, message_size) : nullptr;

@@ -55,18 +55,7 @@ void SceneFixture::SetUp()
     memset(keys, 0, sizeof keys);
     memset(prev_keys, 0, sizeof prev_keys);
     fps = 33;
-    first_person_view = 1;
-    last_view_flag = 1;
-    orbit_yaw = orbit_pitch = 0;
-    show_own_arms = 0;
-    hud_mode = 0;
-    zoom_on = 0;
-    sky_number = 0;
-    night_tint = 0;
-    second_image = 0;
-    briefing_text[0] = 0;
-    mission_title[0] = 0;
-    caption_clear();
+    view_reset();
 }
 
 void SceneFixture::TearDown()

@@ -31,29 +31,6 @@ Block world_box(float x0, float y0, float z0, float x1, float y1, float z1)
     return block_fixture_box(x0 * 10, y0 * 10, z0 * 10, x1 * 10, y1 * 10, z1 * 10);
 }
 
-void world_clear(void)
-{
-    block_release();
-    block_count = 0;
-    // The queries walk the cell lists, not block_count: an earlier map would linger.
-    memset(block_cell_counts, 0, sizeof block_cell_counts);
-    human_clear();
-    memset(slide_timer, 0, sizeof slide_timer);
-    bullet_clear();
-    grenade_clear();
-    item_clear();
-    article_clear();
-    effect_clear();
-    wall_mark_clear();
-    noise_clear();
-    point_count = 0;
-    for (int& cursor : event_cursor)
-        cursor = -1;
-    message_index = -1;
-    mission_result = 0;
-    shots_fired = hits = pellet_hits = kills = headshots = pellet_headshots = 0;
-}
-
 void WorldFixture::SetUp()
 {
     headless_gfx_reset();

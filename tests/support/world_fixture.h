@@ -13,14 +13,11 @@
 
 #include "platform/headless/headless_gfx.h"
 #include "tests/sound_probe.h"
+#include "tests/support/world_reset.h"
 #include "world/block.h"
 
 // The box from (x0, y0, z0) to (x1, y1, z1) in world units, every face with texture 0.
 Block world_box(float x0, float y0, float z0, float x1, float y1, float z1);
-
-// Empties every world table (people, bullets, grenades, items, articles, effects,
-// wall marks, noises, points, the player's statistics) and the map.
-void world_clear(void);
 
 class WorldFixture : public ::testing::Test {
 protected:

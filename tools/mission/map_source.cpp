@@ -330,15 +330,12 @@ int map_source_compile(const char* source_name, const std::string& text, MapSour
     MapTextures textures = {};
     std::vector<Token> tokens;
     size_t start = 0;
-    for (int line = 1; start <= text.size(); line++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+    std::string content;
+    for (int line = 1; text_next_line(text, &start, &content); line++) {
         std::string where = text_where(source_name, line);
         std::string error;
-        if (!text_split(text.substr(start, end - start), &tokens, &error))
+        if (!text_split(content, &tokens, &error))
             report_error(where.c_str(), "%s", error.c_str());
-        start = end + 1;
         if (tokens.empty() || !error.empty())
             continue;
         const std::string& keyword = tokens[0].quoted ? std::string() : tokens[0].text;

@@ -641,15 +641,11 @@ int mission_source_compile(const char* source_name, const std::string& text, Mis
     int briefing_line = 0, briefing_extra = 0;
     std::vector<Token> tokens;
     size_t start = 0;
-    for (int line = 1; start <= text.size(); line++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+    std::string content;
+    for (int line = 1; text_next_line(text, &start, &content); line++) {
         std::string where = text_where(source_name, line);
         std::string error;
-        int split = text_split(text.substr(start, end - start), &tokens, &error);
-        start = end + 1;
-        if (!split) {
+        if (!text_split(content, &tokens, &error)) {
             report_error(where.c_str(), "%s", error.c_str());
             continue;
         }

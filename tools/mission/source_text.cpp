@@ -166,6 +166,18 @@ int text_int(const std::string& text, long low, long high, long* out)
     return 1;
 }
 
+int text_next_line(const std::string& text, size_t* start, std::string* line)
+{
+    if (*start > text.size())
+        return 0;
+    size_t end = text.find('\n', *start);
+    if (end == std::string::npos)
+        end = text.size();
+    *line = text.substr(*start, end - *start);
+    *start = end + 1;
+    return 1;
+}
+
 int text_read_file(const char* path, std::string* out)
 {
     FILE* file = fopen(path, "rb");

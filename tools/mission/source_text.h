@@ -19,6 +19,10 @@ struct Token {
 // Splits a line into tokens. Quoted strings know the escapes \" \\ \t and \xNN; a #
 // outside quotes ends the line. 0 with *error set for an open quote or a bad escape.
 int text_split(const std::string& line, std::vector<Token>* tokens, std::string* error);
+// The line of text that starts at *start, without its line feed, and *start moved to
+// the next; 0 once the text is used up (a text ending in a line feed ends with an
+// empty line).
+int text_next_line(const std::string& text, size_t* start, std::string* line);
 // A word for a source: bare when it reads back as one plain token, else quoted.
 std::string text_word(const std::string& text);
 // Always quoted, with escapes for quotes, backslashes and control bytes.

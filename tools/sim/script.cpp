@@ -893,12 +893,8 @@ int script_load(const char* path)
     int ok = 1;
     std::vector<Token> tokens;
     size_t start = 0;
-    for (int line = 1; start <= text.size(); line++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string content = text.substr(start, end - start);
-        start = end + 1;
+    std::string content;
+    for (int line = 1; text_next_line(text, &start, &content); line++) {
         if (!content.empty() && content.back() == '\r')
             content.pop_back();
         std::string error;
